@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds and runs every test: the native tests in a release build and again
+# under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what is missing first (scripts/setup.sh).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh all
+
+jobs=$(nproc)
+run_native() {  # build dir, extra cmake arguments...
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja -DTARAVEL_WERROR=ON "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  ctest --test-dir "$dir" -j "$jobs" --output-on-failure
+}
+
+echo "== native tests (release)"
+run_native build
+echo "== native tests (AddressSanitizer + UndefinedBehaviorSanitizer)"
+run_native build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARAVEL_SANITIZE=ON

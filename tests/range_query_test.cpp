@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <primesieve.hpp>
+#include <vector>
+
+#include "engine/engine_tables.h"
+#include "engine/range_query.h"
+#include "engine/strong_probable_prime.h"
+#include "tests/test_support.h"
+
+namespace taravel {
+namespace {
+
+struct RangeCase {
+  uint32_t min, max, count;
+  int32_t piLo, piHi;
+};
+
+// Checks the count and, in the count case, that piLo and piHi are exact.
+void ExpectRange(uint32_t min, uint32_t max, uint64_t count) {
+  SCOPED_TRACE(::testing::Message() << "[" << min << ", " << max << "]");
+  ASSERT_EQ(QueryRange(min, max), count);
+  EXPECT_EQ(QueryState.hi, max);
+  EXPECT_EQ(QueryState.lo, min == 0 ? 0 : min - 1);
+  if (!IsSingleNumberRequest(QueryState)) {
+    EXPECT_EQ(QueryState.piHi - QueryState.piLo, static_cast<int32_t>(count));
+    EXPECT_EQ(static_cast<uint64_t>(QueryState.piLo), test::OraclePi(QueryState.lo));
+  } else {
+    EXPECT_EQ(QueryState.isPrime, count);
+  }
+}
+
+TEST(QueryRange, KnownRanges) {
+  const RangeCase cases[] = {
+      {0, 2, 1, 0, 1},
+      {2, 3, 2, 0, 2},
+      {1, 1000000, 78498, 0, 78498},
+      {1, 4294967295u, 203280221, 0, 203280221},
+      {0, 4294967295u, 203280221, 0, 203280221},
+      {4294875368u, 4294967295u, 4096, 203276125, 203280221},
+      {2643901, 2823900, 12187, 192836, 205023},   // sieved: 180000 beyond the tables
+      {2643901, 2823901, 12187, 192836, 205023},   // 180001: LehmerPi
+      {1, 2700000, 196645, 0, 196645},
+      {1000000000, 1000000100, 7, 50847534, 50847541},
+      {3000000001u, 3000100000u, 4587, 144449537, 144454124},
+      {4294700000u, 4294967295u, 11861, 203268360, 203280221},
+  };
+  for (const RangeCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "[" << c.min << ", " << c.max << "]");
+    EXPECT_EQ(QueryRange(c.min, c.max), c.count);
+    EXPECT_EQ(QueryState.piLo, c.piLo);
+    EXPECT_EQ(QueryState.piHi, c.piHi);
+  }
+}
+
+TEST(QueryRange, SingleNumbers) {
+  const std::pair<uint32_t, uint32_t> cases[] = {
+      {0, 0},        {1, 0},          {2, 1},           {3, 1},           {4, 0},
+      {2643899, 1},  {2643901, 0},    {9080191, 0},     {15560651, 0},    {15560653, 1},
+      {4294875367u, 1}, {4294875369u, 0}, {4294967291u, 1}, {4294967295u, 0},
+  };
+  for (auto [n, prime] : cases) ExpectRange(n, n, prime);
+  // [0, 1] is a single-number request too.
+  ExpectRange(0, 1, 0);
+}
+
+TEST(QueryRange, SingleNumberLeavesTheCountFieldsAlone) {
+  QueryRange(10, 20);
+  const QueryStateRecord before = QueryState;
+  QueryRange(97, 97);
+  EXPECT_EQ(QueryState.piLo, before.piLo);
+  EXPECT_EQ(QueryState.piHi, before.piHi);
+  EXPECT_EQ(QueryState.isPrime, 1u);
+}
+
+// Random ranges of every scale: tiny, around the table bounds and the pi
+// shortcuts, around the longest sieved stretch, long, and at the top.
+TEST(QueryRange, RandomRangesMatchTheOracles) {
+  TARAVEL_TRACE_SEED();
+  auto rng = test::SeededRandom("QueryRange.RandomRangesMatchTheOracles");
+  const uint32_t anchors[] = {0,          2643900,     10000000,     100000000,
+                              1000000000, TopPrimesBound, 4294967295u};
+  for (int i = 0; i < 3000; ++i) {
+    uint32_t min, max;
+    const uint32_t anchor = anchors[rng() % std::size(anchors)];
+    switch (i % 6) {
+      case 0:  // tiny, anywhere
+        min = static_cast<uint32_t>(rng());
+        max = min + std::min<uint32_t>(test::Uniform(rng, 0, 100), 4294967295u - min);
+        break;
+      case 1:  // near a boundary, short
+        min = anchor - std::min(anchor, test::Uniform(rng, 0, 1000));
+        max = min + std::min<uint32_t>(test::Uniform(rng, 0, 2000), 4294967295u - min);
+        break;
+      case 2:  // around the longest sieved stretch
+        min = test::Uniform(rng, 0, 4294967295u - 180100);
+        max = min + test::Uniform(rng, 179990, 180010);
+        break;
+      case 3:  // long
+        min = static_cast<uint32_t>(rng());
+        max = test::Uniform(rng, min, 4294967295u);
+        break;
+      case 4:  // across the top of the range
+        min = test::Uniform(rng, 4294000000u, 4294967295u);
+        max = test::Uniform(rng, std::max(min, 4294875000u), 4294967295u);
+        break;
+      default:  // up to a few segments, anywhere
+        min = test::Uniform(rng, 0, 4294000000u);
+        max = min + test::Uniform(rng, 0, 400000);
+        break;
+    }
+    ExpectRange(min, max, test::OracleCount(min, max));
+    if (HasFatalFailure()) return;
+  }
+}
+
+TEST(QueryRange, RandomSingleNumbersMatchPrimesieve) {
+  TARAVEL_TRACE_SEED();
+  auto rng = test::SeededRandom("QueryRange.RandomSingleNumbersMatchPrimesieve");
+  for (int i = 0; i < 20000; ++i) {
+    const uint32_t n = i % 2 ? static_cast<uint32_t>(rng()) | 1 : test::Uniform(rng, 2643900, 15560700);
+    ASSERT_EQ(QueryRange(n, n), test::OracleIsPrime(n) ? 1u : 0u) << n;
+  }
+}
+
+// Every number between the end of SmallPrimes and the switch to the bases
+// 2, 7, 61, where the bases 31 and 73 decide, against a sieve.
+TEST(QueryRange, EveryNumberDecidedByBases31And73) {
+  const uint32_t from = SmallPrimesLimit + 1, to = 15560700;
+  std::vector<uint32_t> primes;
+  primesieve::generate_primes(from, to, &primes);
+  auto next = primes.begin();
+  for (uint32_t n = from; n <= to; n += 2) {
+    const bool prime = next != primes.end() && *next == n;
+    if (prime) ++next;
+    ASSERT_EQ(QueryRange(n, n), prime ? 1u : 0u) << n;
+  }
+}
+
+// Composites that fool weak tests: Carmichael numbers (Chernick's form
+// (6k+1)(12k+1)(18k+1)), composite Mersenne numbers (strong pseudoprimes to
+// base 2), known strong pseudoprimes and products of two primes near 2^16.
+TEST(QueryRange, HardCompositesAreNotPrime) {
+  std::vector<uint32_t> composites = {561,      1105,      1729,       2047,      3277,
+                                      4033,     4681,      8321,       2152302898u, 3215031751u,
+                                      9080191,  15560651,  8388607,    536870911, 4294049777u};
+  for (uint64_t k = 1; k < 400; ++k) {
+    const uint64_t a = 6 * k + 1, b = 12 * k + 1, c = 18 * k + 1;
+    if (a * b * c > 4294967295u) break;
+    if (test::OracleIsPrime(a) && test::OracleIsPrime(b) && test::OracleIsPrime(c))
+      composites.push_back(static_cast<uint32_t>(a * b * c));
+  }
+  std::vector<uint32_t> nearRoot;
+  primesieve::generate_primes(65000, 66100, &nearRoot);
+  for (uint32_t p : nearRoot)
+    for (uint32_t q : nearRoot)
+      if (p <= q && static_cast<uint64_t>(p) * q <= 4294967295u) composites.push_back(p * q);
+  ASSERT_GT(composites.size(), 500u);
+  for (uint32_t n : composites) {
+    ASSERT_FALSE(test::OracleIsPrime(n)) << n;
+    EXPECT_EQ(QueryRange(n, n), 0u) << n;
+  }
+}
+
+TEST(IsStrongProbablePrime, KnownPseudoprimes) {
+  const uint32_t base2[] = {2}, base31And73[] = {31, 73}, bases2And7And61[] = {2, 7, 61};
+  EXPECT_EQ(IsStrongProbablePrime(2047, base2, 1), 1u);  // 23 * 89 fools base 2
+  EXPECT_EQ(IsStrongProbablePrime(9080191, base31And73, 2), 1u);
+  EXPECT_EQ(IsStrongProbablePrime(15560651, base31And73, 2), 1u);
+  EXPECT_EQ(IsStrongProbablePrime(15560651, bases2And7And61, 3), 0u);
+  EXPECT_EQ(IsStrongProbablePrime(4294967291u, bases2And7And61, 3), 1u);
+  EXPECT_EQ(IsStrongProbablePrime(4294967295u, base2, 0), 1u);  // no base: nothing fails
+}
+
+}  // namespace
+}  // namespace taravel

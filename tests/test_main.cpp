@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <primecount.hpp>
+#include <primesieve.hpp>
+
+#include "engine/engine_tables.h"
+#include "tests/test_support.h"
+
+namespace taravel::test {
+
+uint64_t TestSeed() {
+  static const uint64_t seed = [] {
+    if (const char* text = std::getenv("TARAVEL_TEST_SEED")) return static_cast<uint64_t>(std::strtoull(text, nullptr, 10));
+    return static_cast<uint64_t>(std::random_device{}()) << 32 | std::random_device{}();
+  }();
+  return seed;
+}
+
+std::mt19937_64 SeededRandom(const std::string& testName) {
+  std::seed_seq seq{TestSeed(), static_cast<uint64_t>(std::hash<std::string>{}(testName))};
+  return std::mt19937_64(seq);
+}
+
+uint32_t Uniform(std::mt19937_64& rng, uint32_t lo, uint32_t hi) {
+  return std::uniform_int_distribution<uint32_t>(lo, hi)(rng);
+}
+
+uint64_t OraclePi(uint64_t x) { return static_cast<uint64_t>(primecount::pi(static_cast<int64_t>(x))); }
+
+uint64_t OracleCount(uint64_t min, uint64_t max) {
+  if (max < min) return 0;
+  if (max - min < 50000000) return primesieve::count_primes(min, max);
+  return OraclePi(max) - (min == 0 ? 0 : OraclePi(min - 1));
+}
+
+bool OracleIsPrime(uint64_t n) { return primesieve::count_primes(n, n) == 1; }
+
+}  // namespace taravel::test
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  std::printf("TARAVEL_TEST_SEED=%llu\n",
+              static_cast<unsigned long long>(taravel::test::TestSeed()));
+  primecount::set_num_threads(1);
+  taravel::InitPrimeTables();
+  return RUN_ALL_TESTS();
+}
