@@ -1,0 +1,39 @@
+// What the Generate command needs of its window: the four request values and
+// the operations through which it reads the fields and shows its results.
+// The main dialog implements it; tests and the command-line program have
+// implementations without any window.
+#pragma once
+#include <cstdint>
+
+namespace taravel {
+
+class GenerateView {
+ public:
+  virtual ~GenerateView() = default;
+
+  uint32_t m_nMin = 1;        // lower end of the range, inclusive
+  uint32_t m_nMax = 1000000;  // upper end, inclusive; m_nMin <= m_nMax after a save
+  int32_t m_bTextFile = 0;    // write the output file; cleared when that fails
+  int32_t m_bLeftWindow = 0;  // show the output in the left window
+
+  // save = true: read and validate the fields into the values (false when
+  // validation failed and the user was told); save = false: show the values.
+  virtual bool UpdateData(bool save) = 0;
+  // Text of control IDC_TIMER, IDC_COUNT, IDC_OUTPUT_GROUP or IDC_OUTPUT_SIZE.
+  virtual void SetItemText(int controlId, const char* text) = 0;
+  // Tooltip text of control IDC_OUTPUT, IDC_LEFT_WINDOW or IDC_TEXT_FILE.
+  virtual void UpdateTipText(int controlId, const char* text) = 0;
+  // The whole text of the left window.
+  virtual void SetOutputText(const char* text) = 0;
+  virtual void EnableGenerate(bool enable) = 0;
+  virtual void FocusGenerate() = 0;
+  // Restores or greys the Close command of the system menu.
+  virtual void EnableClose(bool enable) = 0;
+  // Modal error message with an OK button.
+  virtual void ShowError(const char* text, const char* caption) = 0;
+  virtual void Beep() = 0;
+  virtual void BringToFront() = 0;
+  virtual void ShowNormal() = 0;
+};
+
+}  // namespace taravel
