@@ -1,0 +1,25 @@
+// The Generate command: one request from the two numbers of a GenerateView to
+// the count, the timings, the size texts, the output file and the window
+// text. Runs on the calling thread and returns when everything is done.
+#pragma once
+#include <cstdint>
+
+#include "app/generate_view.h"
+
+namespace taravel {
+
+// The fixed text of the left window whenever it shows no listing.
+extern const char WelcomeText[];
+
+// Start-up probe of the high-resolution counter; runs once, after the engine
+// tables are built and the application object is constructed.
+void ProbePerformanceCounter();
+
+// One whole Generate request (see generate_command.cpp for its steps).
+void RunGenerate(GenerateView& view);
+
+// Writes the output file of the current request when view.m_bTextFile is
+// set; text may be null (an empty file).
+void WriteOutputFile(GenerateView& view, const char* text, uint32_t length);
+
+}  // namespace taravel
