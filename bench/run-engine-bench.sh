@@ -10,5 +10,5 @@ bash scripts/setup.sh bench
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARAVEL_BUILD_BENCH=ON \
   -DTARAVEL_BUILD_TESTS=OFF >/dev/null
 cmake --build build-bench -j "$(nproc)" --target engine_bench
-./build-bench/engine_bench --benchmark_repetitions="${REPS:-7}" \
+./build-bench/bench/engine_bench --benchmark_repetitions="${REPS:-7}" \
   --benchmark_min_time="${MIN_TIME:-0.2}" --benchmark_report_aggregates_only=true "$@"
