@@ -13,7 +13,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   const uint32_t min = argc > 1 ? static_cast<uint32_t>(std::strtoul(argv[1], nullptr, 10)) : 1;
-  const uint32_t max = argc > 2 ? static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10)) : 1000000;
+  const uint32_t max =
+      argc > 2 ? static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10)) : 1000000;
   std::printf("%u\n", QueryRange(min, max));
   return 0;
 }

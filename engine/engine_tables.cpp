@@ -97,11 +97,13 @@ void BuildPrimorials() {
 // prime is a template argument so that the division becomes a multiply.
 template <uint32_t P>
 void RemoveMultiplesOf() {
-  for (uint32_t x = PhiTableSize - 1; x >= 1; --x) PhiTable[x] -= PhiTable[x / P];
+  for (uint32_t x = PhiTableSize - 1; x >= 1; --x)
+    PhiTable[x] -= PhiTable[x / P];
 }
 
 void BuildPhiTable() {
-  for (uint32_t x = 0; x < PhiTableSize; ++x) PhiTable[x] = x;
+  for (uint32_t x = 0; x < PhiTableSize; ++x)
+    PhiTable[x] = x;
   RemoveMultiplesOf<2>();
   RemoveMultiplesOf<3>();
   RemoveMultiplesOf<5>();

@@ -17,9 +17,9 @@ namespace taravel {
 inline constexpr uint32_t SmallPrimesCount = 192836;
 inline constexpr uint32_t SmallPrimesLimit = 2643900;  // first number above SmallPrimes' stretch
 inline constexpr uint32_t TopPrimesCount = 4096;
-inline constexpr uint32_t TopPrimesBound = 4294875367u;   // prime; TopPrimes lie above it
-inline constexpr int32_t PiTopPrimesBound = 203276125;    // pi(TopPrimesBound)
-inline constexpr int32_t PiMax32 = 203280221;             // pi(2^32 - 1)
+inline constexpr uint32_t TopPrimesBound = 4294875367u;  // prime; TopPrimes lie above it
+inline constexpr int32_t PiTopPrimesBound = 203276125;   // pi(TopPrimesBound)
+inline constexpr int32_t PiMax32 = 203280221;            // pi(2^32 - 1)
 inline constexpr uint32_t PhiTableSize = 510510;
 
 extern uint32_t SmallPrimes[SmallPrimesCount];
@@ -27,18 +27,18 @@ extern uint32_t TopPrimes[TopPrimesCount];
 extern uint32_t Primorials[7];         // product of the first i + 1 primes
 extern uint32_t PrimorialTotients[7];  // product of (p - 1) over the same primes
 extern uint32_t PhiTable[PhiTableSize];
-extern char DigitQuads[10000][4];      // "0000" .. "9999", no terminators
+extern char DigitQuads[10000][4];  // "0000" .. "9999", no terminators
 
 // pi(2^k), k = 0..31.
 inline constexpr uint32_t PiPow2[32] = {
-    0,       1,       2,       4,        6,        11,       18,       31,
-    54,      97,      172,     309,      564,      1028,     1900,     3512,
-    6542,    12251,   23000,   43390,    82025,    155611,   295947,   564163,
-    1077871, 2063689, 3957809, 7603553,  14630843, 28192750, 54400028, 105097565};
+    0,       1,       2,       4,       6,        11,       18,       31,
+    54,      97,      172,     309,     564,      1028,     1900,     3512,
+    6542,    12251,   23000,   43390,   82025,    155611,   295947,   564163,
+    1077871, 2063689, 3957809, 7603553, 14630843, 28192750, 54400028, 105097565};
 
 // pi(10^k), k = 0..9, then pi(2^32) as entry 10.
-inline constexpr uint32_t PiPow10[11] = {0,      4,       25,       168,      1229,     9592,
-                                         78498,  664579,  5761455,  50847534, 203280221};
+inline constexpr uint32_t PiPow10[11] = {0,     4,      25,      168,      1229,     9592,
+                                         78498, 664579, 5761455, 50847534, 203280221};
 
 inline constexpr uint32_t Pow10[10] = {1,      10,      100,      1000,      10000,
                                        100000, 1000000, 10000000, 100000000, 1000000000};

@@ -17,7 +17,9 @@ const uint32_t* const SmallPrimesEnd = SmallPrimes + SmallPrimesCount;
 // the base case divides by a constant).
 constexpr uint32_t PhiPeriodCount = 92160;
 
-uint32_t CountSmallPrimes(uint32_t x) { return CountNotAbove(SmallPrimes, SmallPrimesEnd, x); }
+uint32_t CountSmallPrimes(uint32_t x) {
+  return CountNotAbove(SmallPrimes, SmallPrimesEnd, x);
+}
 
 // pi near 10^7, 10^8 and 10^9 for 2643900 < x < 10^9, or -1.
 int32_t PiNearPowerOfTen(uint32_t x) {

@@ -85,7 +85,8 @@ uint32_t QueryRange(uint32_t min, uint32_t max) {
   if (q.hi > E) count += CountNotAbove(TopPrimes, TopPrimesEnd, q.hi);
 
   if (q.piLo == -1)
-    q.piLo = q.piHi == -1 ? static_cast<int32_t>(LehmerPi(q.lo)) : q.piHi - static_cast<int32_t>(count);
+    q.piLo =
+        q.piHi == -1 ? static_cast<int32_t>(LehmerPi(q.lo)) : q.piHi - static_cast<int32_t>(count);
   if (q.piHi == -1) q.piHi = q.piLo + static_cast<int32_t>(count);
   return count;
 }

@@ -19,13 +19,15 @@ inline constexpr uint32_t WheelSlot[30] = {0, 0, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 3
 // [s][j]: bytes from r * w to r * (w + WheelGaps[j]) for r = WheelResidues[s]
 // and w a wheel number in slot j; each row sums to 8 * r.
 inline constexpr uint32_t WheelStepBase[8][8] = {
-    {1, 1, 1, 1, 1, 1, 1, 1},           {12, 7, 4, 7, 4, 7, 12, 3},
-    {18, 12, 6, 11, 6, 12, 18, 5},      {21, 14, 7, 13, 7, 14, 21, 7},
-    {27, 18, 9, 19, 9, 18, 27, 9},      {30, 20, 10, 21, 10, 20, 30, 11},
-    {36, 25, 12, 25, 12, 25, 36, 13},   {47, 31, 15, 31, 15, 31, 47, 15}};
+    {1, 1, 1, 1, 1, 1, 1, 1},         {12, 7, 4, 7, 4, 7, 12, 3},
+    {18, 12, 6, 11, 6, 12, 18, 5},    {21, 14, 7, 13, 7, 14, 21, 7},
+    {27, 18, 9, 19, 9, 18, 27, 9},    {30, 20, 10, 21, 10, 20, 30, 11},
+    {36, 25, 12, 25, 12, 25, 36, 13}, {47, 31, 15, 31, 15, 31, 47, 15}};
 
 // Position of the wheel number x.
-inline uint32_t WheelPosition(uint32_t x) { return 8 * (x / 30) + WheelSlot[x % 30]; }
+inline uint32_t WheelPosition(uint32_t x) {
+  return 8 * (x / 30) + WheelSlot[x % 30];
+}
 
 // Number of wheel numbers in 1..n.
 inline uint32_t WheelCount(uint32_t n) {

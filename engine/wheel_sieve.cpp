@@ -24,7 +24,8 @@ void BuildWheelSteps(WheelStepRecord*& records, uint32_t limit, const uint32_t*&
     const uint32_t p = *next;
     const uint32_t q = p / 30;
     const uint32_t s = WheelSlot[p % 30];
-    for (uint32_t j = 0; j < 8; ++j) records->step[j] = WheelStepBase[s][j] + 8 * q * WheelGaps[j];
+    for (uint32_t j = 0; j < 8; ++j)
+      records->step[j] = WheelStepBase[s][j] + 8 * q * WheelGaps[j];
     records->startSlot = s;
     ++records;
   }
@@ -33,8 +34,8 @@ void BuildWheelSteps(WheelStepRecord*& records, uint32_t limit, const uint32_t*&
 namespace {
 
 // Strikes the multiples p * w (w a wheel number >= p) of one sieving prime.
-void StrikeMultiples(uint32_t p, const WheelStepRecord& record, uint32_t start,
-                     uint32_t rootStart, uint32_t count) {
+void StrikeMultiples(uint32_t p, const WheelStepRecord& record, uint32_t start, uint32_t rootStart,
+                     uint32_t count) {
   uint32_t e;
   uint32_t j;
   if (p > rootStart) {  // p * p > start: begin at p * p
@@ -53,14 +54,30 @@ void StrikeMultiples(uint32_t p, const WheelStepRecord& record, uint32_t start,
   if (count > 8 * p) {
     const uint32_t limit = count - 8 * p;
     while (i < limit) {
-      SegmentFlags[i] = 0; i += step[j]; j = (j + 1) & 7;
-      SegmentFlags[i] = 0; i += step[j]; j = (j + 1) & 7;
-      SegmentFlags[i] = 0; i += step[j]; j = (j + 1) & 7;
-      SegmentFlags[i] = 0; i += step[j]; j = (j + 1) & 7;
-      SegmentFlags[i] = 0; i += step[j]; j = (j + 1) & 7;
-      SegmentFlags[i] = 0; i += step[j]; j = (j + 1) & 7;
-      SegmentFlags[i] = 0; i += step[j]; j = (j + 1) & 7;
-      SegmentFlags[i] = 0; i += step[j]; j = (j + 1) & 7;
+      SegmentFlags[i] = 0;
+      i += step[j];
+      j = (j + 1) & 7;
+      SegmentFlags[i] = 0;
+      i += step[j];
+      j = (j + 1) & 7;
+      SegmentFlags[i] = 0;
+      i += step[j];
+      j = (j + 1) & 7;
+      SegmentFlags[i] = 0;
+      i += step[j];
+      j = (j + 1) & 7;
+      SegmentFlags[i] = 0;
+      i += step[j];
+      j = (j + 1) & 7;
+      SegmentFlags[i] = 0;
+      i += step[j];
+      j = (j + 1) & 7;
+      SegmentFlags[i] = 0;
+      i += step[j];
+      j = (j + 1) & 7;
+      SegmentFlags[i] = 0;
+      i += step[j];
+      j = (j + 1) & 7;
     }
   }
   while (i < count) {
@@ -80,7 +97,8 @@ uint64_t LoadTurn(uint32_t turn) {
 
 uint32_t CountCandidates(uint32_t turns) {
   uint64_t total = 0;
-  for (uint32_t t = 0; t < turns; ++t) total += (LoadTurn(t) * 0x0101010101010101ull) >> 56;
+  for (uint32_t t = 0; t < turns; ++t)
+    total += (LoadTurn(t) * 0x0101010101010101ull) >> 56;
   return static_cast<uint32_t>(total);
 }
 

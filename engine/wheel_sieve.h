@@ -10,10 +10,10 @@
 
 namespace taravel {
 
-inline constexpr uint32_t SegmentNumbers = 90000;  // numbers per widest segment
-inline constexpr uint32_t SegmentBytes = 24000;    // wheel numbers per widest segment
-inline constexpr uint32_t WheelStepsCount = 6542;  // one record per prime 7 .. 65543
-inline constexpr uint32_t WheelStepsLimit = 65550; // start-up builds records up to here
+inline constexpr uint32_t SegmentNumbers = 90000;   // numbers per widest segment
+inline constexpr uint32_t SegmentBytes = 24000;     // wheel numbers per widest segment
+inline constexpr uint32_t WheelStepsCount = 6542;   // one record per prime 7 .. 65543
+inline constexpr uint32_t WheelStepsLimit = 65550;  // start-up builds records up to here
 
 struct WheelStepRecord {
   uint32_t step[8];    // bytes from p * w to p * (w + WheelGaps[j]), w in slot j

@@ -23,9 +23,10 @@ TEST(EngineTables, SmallPrimesHoldsEveryPrimeBelow2643900) {
   primesieve::generate_primes(SmallPrimesLimit, &expected);
   ASSERT_EQ(expected.size(), SmallPrimesCount);
   EXPECT_TRUE(std::equal(expected.begin(), expected.end(), SmallPrimes));
-  const std::pair<uint32_t, uint32_t> known[] = {
-      {0, 2}, {3, 7}, {61, 293}, {6541, 65521}, {6544, 65543}, {192835, 2643899}};
-  for (auto [index, prime] : known) EXPECT_EQ(SmallPrimes[index], prime) << "entry " << index;
+  const std::pair<uint32_t, uint32_t> known[] = {{0, 2},        {3, 7},        {61, 293},
+                                                 {6541, 65521}, {6544, 65543}, {192835, 2643899}};
+  for (auto [index, prime] : known)
+    EXPECT_EQ(SmallPrimes[index], prime) << "entry " << index;
 }
 
 TEST(EngineTables, TopPrimesAreTheLargest4096Primes) {
@@ -66,7 +67,8 @@ TEST(EngineTables, DigitQuadsHoldFourDigitsWithLeadingZeros) {
 }
 
 TEST(EngineTables, ConstantPiTablesMatchTheOracle) {
-  for (uint32_t k = 0; k < 32; ++k) EXPECT_EQ(PiPow2[k], test::OraclePi(1ull << k)) << "2^" << k;
+  for (uint32_t k = 0; k < 32; ++k)
+    EXPECT_EQ(PiPow2[k], test::OraclePi(1ull << k)) << "2^" << k;
   for (uint32_t k = 0; k < 10; ++k) {
     EXPECT_EQ(Pow10[k], static_cast<uint32_t>(std::pow(10.0, k)));
     EXPECT_EQ(PiPow10[k], test::OraclePi(Pow10[k])) << "10^" << k;
@@ -75,11 +77,20 @@ TEST(EngineTables, ConstantPiTablesMatchTheOracle) {
 }
 
 TEST(Isqrt, KnownValues) {
-  const std::pair<uint32_t, uint32_t> cases[] = {
-      {0, 0},      {1, 1},       {3, 1},         {4, 2},         {8, 2},
-      {9, 3},      {300, 17},    {90000, 300},   {2643900, 1626}, {4294836224u, 65534},
-      {4294836225u, 65535}, {4294967295u, 65535}};
-  for (auto [x, root] : cases) EXPECT_EQ(Isqrt(x), root) << x;
+  const std::pair<uint32_t, uint32_t> cases[] = {{0, 0},
+                                                 {1, 1},
+                                                 {3, 1},
+                                                 {4, 2},
+                                                 {8, 2},
+                                                 {9, 3},
+                                                 {300, 17},
+                                                 {90000, 300},
+                                                 {2643900, 1626},
+                                                 {4294836224u, 65534},
+                                                 {4294836225u, 65535},
+                                                 {4294967295u, 65535}};
+  for (auto [x, root] : cases)
+    EXPECT_EQ(Isqrt(x), root) << x;
 }
 
 TEST(Isqrt, ExactAtEverySquareBoundary) {

@@ -46,7 +46,8 @@ TEST(PrimePiLookup, KnownValues) {
       {4294875371u, 203276126},
       {4294967295u, 203280221},
   };
-  for (auto [x, pi] : cases) EXPECT_EQ(PrimePiLookup(x), pi) << "x = " << x;
+  for (auto [x, pi] : cases)
+    EXPECT_EQ(PrimePiLookup(x), pi) << "x = " << x;
 }
 
 // Wherever the look-up answers, it must be pi(x); and it must answer on
@@ -76,12 +77,13 @@ TEST(PrimePiLookup, AnswersAreExactAndCoverTheShortcuts) {
 
 TEST(LehmerPi, KnownValues) {
   const std::pair<uint32_t, uint32_t> cases[] = {
-      {2643901, 192836},        {2823901, 205023},         {6967821, 474618},
-      {1000000000, 50847534},   {2147483648u, 105097565},  {3000000000u, 144449537},
-      {4291015624u, 203102154}, {4291015625u, 203102154},  {4294875366u, 203276124},
+      {2643901, 192836},        {2823901, 205023},        {6967821, 474618},
+      {1000000000, 50847534},   {2147483648u, 105097565}, {3000000000u, 144449537},
+      {4291015624u, 203102154}, {4291015625u, 203102154}, {4294875366u, 203276124},
       {4294967295u, 203280221},
   };
-  for (auto [x, pi] : cases) EXPECT_EQ(LehmerPi(x), pi) << "x = " << x;
+  for (auto [x, pi] : cases)
+    EXPECT_EQ(LehmerPi(x), pi) << "x = " << x;
 }
 
 TEST(LehmerPi, RandomNumbersMatchPrimecount) {
@@ -89,9 +91,10 @@ TEST(LehmerPi, RandomNumbersMatchPrimecount) {
   auto rng = test::SeededRandom("LehmerPi.RandomNumbersMatchPrimecount");
   for (int i = 0; i < 200; ++i) {
     // Uniform over the domain, and log-uniform so that small x are drawn too.
-    const uint32_t x = i % 2 ? test::Uniform(rng, SmallPrimesLimit + 1, 4294967295u)
-                             : static_cast<uint32_t>(std::exp2(std::uniform_real_distribution<>(
-                                   21.34, 32.0)(rng)) - 1);
+    const uint32_t x = i % 2
+                           ? test::Uniform(rng, SmallPrimesLimit + 1, 4294967295u)
+                           : static_cast<uint32_t>(
+                                 std::exp2(std::uniform_real_distribution<>(21.34, 32.0)(rng)) - 1);
     if (x <= SmallPrimesLimit) continue;
     ASSERT_EQ(LehmerPi(x), test::OraclePi(x)) << "x = " << x;
   }
@@ -99,8 +102,10 @@ TEST(LehmerPi, RandomNumbersMatchPrimecount) {
 
 TEST(Phi, BaseCasesAndPeriods) {
   for (uint32_t a : {8u, 50u, 257u})
-    for (uint32_t x = 1; x < SmallPrimes[a - 1]; x += 7) EXPECT_EQ(Phi(x, a), 1u) << x << ", " << a;
-  for (uint32_t m : {1u, 2u, 1000u, 8400u}) EXPECT_EQ(Phi(510510 * m, 7), 92160 * m);
+    for (uint32_t x = 1; x < SmallPrimes[a - 1]; x += 7)
+      EXPECT_EQ(Phi(x, a), 1u) << x << ", " << a;
+  for (uint32_t m : {1u, 2u, 1000u, 8400u})
+    EXPECT_EQ(Phi(510510 * m, 7), 92160 * m);
   EXPECT_EQ(Phi(1000000000, 168), 81515102u);
 }
 

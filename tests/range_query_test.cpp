@@ -38,8 +38,8 @@ TEST(QueryRange, KnownRanges) {
       {1, 4294967295u, 203280221, 0, 203280221},
       {0, 4294967295u, 203280221, 0, 203280221},
       {4294875368u, 4294967295u, 4096, 203276125, 203280221},
-      {2643901, 2823900, 12187, 192836, 205023},   // sieved: 180000 beyond the tables
-      {2643901, 2823901, 12187, 192836, 205023},   // 180001: LehmerPi
+      {2643901, 2823900, 12187, 192836, 205023},  // sieved: 180000 beyond the tables
+      {2643901, 2823901, 12187, 192836, 205023},  // 180001: LehmerPi
       {1, 2700000, 196645, 0, 196645},
       {1000000000, 1000000100, 7, 50847534, 50847541},
       {3000000001u, 3000100000u, 4587, 144449537, 144454124},
@@ -55,11 +55,12 @@ TEST(QueryRange, KnownRanges) {
 
 TEST(QueryRange, SingleNumbers) {
   const std::pair<uint32_t, uint32_t> cases[] = {
-      {0, 0},        {1, 0},          {2, 1},           {3, 1},           {4, 0},
-      {2643899, 1},  {2643901, 0},    {9080191, 0},     {15560651, 0},    {15560653, 1},
+      {0, 0},           {1, 0},           {2, 1},           {3, 1},           {4, 0},
+      {2643899, 1},     {2643901, 0},     {9080191, 0},     {15560651, 0},    {15560653, 1},
       {4294875367u, 1}, {4294875369u, 0}, {4294967291u, 1}, {4294967295u, 0},
   };
-  for (auto [n, prime] : cases) ExpectRange(n, n, prime);
+  for (auto [n, prime] : cases)
+    ExpectRange(n, n, prime);
   // [0, 1] is a single-number request too.
   ExpectRange(0, 1, 0);
 }
@@ -78,7 +79,7 @@ TEST(QueryRange, SingleNumberLeavesTheCountFieldsAlone) {
 TEST(QueryRange, RandomRangesMatchTheOracles) {
   TARAVEL_TRACE_SEED();
   auto rng = test::SeededRandom("QueryRange.RandomRangesMatchTheOracles");
-  const uint32_t anchors[] = {0,          2643900,     10000000,     100000000,
+  const uint32_t anchors[] = {0,          2643900,        10000000,   100000000,
                               1000000000, TopPrimesBound, 4294967295u};
   for (int i = 0; i < 3000; ++i) {
     uint32_t min, max;
@@ -118,7 +119,8 @@ TEST(QueryRange, RandomSingleNumbersMatchPrimesieve) {
   TARAVEL_TRACE_SEED();
   auto rng = test::SeededRandom("QueryRange.RandomSingleNumbersMatchPrimesieve");
   for (int i = 0; i < 20000; ++i) {
-    const uint32_t n = i % 2 ? static_cast<uint32_t>(rng()) | 1 : test::Uniform(rng, 2643900, 15560700);
+    const uint32_t n =
+        i % 2 ? static_cast<uint32_t>(rng()) | 1 : test::Uniform(rng, 2643900, 15560700);
     ASSERT_EQ(QueryRange(n, n), test::OracleIsPrime(n) ? 1u : 0u) << n;
   }
 }
@@ -141,9 +143,9 @@ TEST(QueryRange, EveryNumberDecidedByBases31And73) {
 // (6k+1)(12k+1)(18k+1)), composite Mersenne numbers (strong pseudoprimes to
 // base 2), known strong pseudoprimes and products of two primes near 2^16.
 TEST(QueryRange, HardCompositesAreNotPrime) {
-  std::vector<uint32_t> composites = {561,      1105,      1729,       2047,      3277,
-                                      4033,     4681,      8321,       2152302898u, 3215031751u,
-                                      9080191,  15560651,  8388607,    536870911, 4294049777u};
+  std::vector<uint32_t> composites = {561,     1105,     1729,    2047,        3277,
+                                      4033,    4681,     8321,    2152302898u, 3215031751u,
+                                      9080191, 15560651, 8388607, 536870911,   4294049777u};
   for (uint64_t k = 1; k < 400; ++k) {
     const uint64_t a = 6 * k + 1, b = 12 * k + 1, c = 18 * k + 1;
     if (a * b * c > 4294967295u) break;

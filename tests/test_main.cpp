@@ -12,7 +12,8 @@ namespace taravel::test {
 
 uint64_t TestSeed() {
   static const uint64_t seed = [] {
-    if (const char* text = std::getenv("TARAVEL_TEST_SEED")) return static_cast<uint64_t>(std::strtoull(text, nullptr, 10));
+    if (const char* text = std::getenv("TARAVEL_TEST_SEED"))
+      return static_cast<uint64_t>(std::strtoull(text, nullptr, 10));
     return static_cast<uint64_t>(std::random_device{}()) << 32 | std::random_device{}();
   }();
   return seed;
@@ -27,7 +28,9 @@ uint32_t Uniform(std::mt19937_64& rng, uint32_t lo, uint32_t hi) {
   return std::uniform_int_distribution<uint32_t>(lo, hi)(rng);
 }
 
-uint64_t OraclePi(uint64_t x) { return static_cast<uint64_t>(primecount::pi(static_cast<int64_t>(x))); }
+uint64_t OraclePi(uint64_t x) {
+  return static_cast<uint64_t>(primecount::pi(static_cast<int64_t>(x)));
+}
 
 uint64_t OracleCount(uint64_t min, uint64_t max) {
   if (max < min) return 0;
@@ -35,7 +38,9 @@ uint64_t OracleCount(uint64_t min, uint64_t max) {
   return OraclePi(max) - (min == 0 ? 0 : OraclePi(min - 1));
 }
 
-bool OracleIsPrime(uint64_t n) { return primesieve::count_primes(n, n) == 1; }
+bool OracleIsPrime(uint64_t n) {
+  return primesieve::count_primes(n, n) == 1;
+}
 
 }  // namespace taravel::test
 

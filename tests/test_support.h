@@ -19,11 +19,12 @@ std::mt19937_64 SeededRandom(const std::string& testName);
 uint32_t Uniform(std::mt19937_64& rng, uint32_t lo, uint32_t hi);
 
 // Oracles.
-uint64_t OraclePi(uint64_t x);                        // primecount
-uint64_t OracleCount(uint64_t min, uint64_t max);     // primes in [min, max]
-bool OracleIsPrime(uint64_t n);                       // primesieve
+uint64_t OraclePi(uint64_t x);                     // primecount
+uint64_t OracleCount(uint64_t min, uint64_t max);  // primes in [min, max]
+bool OracleIsPrime(uint64_t n);                    // primesieve
 
 }  // namespace taravel::test
 
 // Adds the seed to every failure message of the enclosing scope.
-#define TARAVEL_TRACE_SEED() SCOPED_TRACE("TARAVEL_TEST_SEED=" + std::to_string(::taravel::test::TestSeed()))
+#define TARAVEL_TRACE_SEED() \
+  SCOPED_TRACE("TARAVEL_TEST_SEED=" + std::to_string(::taravel::test::TestSeed()))

@@ -71,7 +71,8 @@ TEST(WheelSteps, RecordsOfKnownPrimes) {
   for (const Case& c : cases) {
     const uint32_t k = CountNotAbove(SmallPrimes, SmallPrimes + SmallPrimesCount, c.prime) - 4;
     ASSERT_EQ(SmallPrimes[3 + k], c.prime);
-    for (int j = 0; j < 8; ++j) EXPECT_EQ(WheelSteps[k].step[j], c.record.step[j]) << c.prime;
+    for (int j = 0; j < 8; ++j)
+      EXPECT_EQ(WheelSteps[k].step[j], c.record.step[j]) << c.prime;
     EXPECT_EQ(WheelSteps[k].startSlot, c.record.startSlot) << c.prime;
   }
 }
@@ -80,7 +81,8 @@ TEST(WheelSteps, EveryRecordCyclesThroughThirtyTimesItsPrime) {
   for (uint32_t k = 0; k < WheelStepsCount; ++k) {
     const uint32_t p = SmallPrimes[3 + k];
     uint32_t sum = 0;
-    for (uint32_t s : WheelSteps[k].step) sum += s;
+    for (uint32_t s : WheelSteps[k].step)
+      sum += s;
     ASSERT_EQ(sum, 8 * p) << p;
     ASSERT_EQ(WheelSteps[k].startSlot, WheelSlot[p % 30]) << p;
   }
@@ -101,9 +103,10 @@ TEST(WheelPositions, PositionAndCount) {
   EXPECT_EQ(WheelPosition(1), 0u);
   EXPECT_EQ(WheelPosition(7), 1u);
   EXPECT_EQ(WheelPosition(31), 8u);
-  const std::pair<uint32_t, uint32_t> counts[] = {{0, 0}, {1, 1}, {6, 1}, {7, 2}, {13, 4},
+  const std::pair<uint32_t, uint32_t> counts[] = {{0, 0},  {1, 1},  {6, 1},  {7, 2},        {13, 4},
                                                   {29, 8}, {30, 8}, {31, 9}, {90000, 24000}};
-  for (auto [n, wc] : counts) EXPECT_EQ(WheelCount(n), wc) << n;
+  for (auto [n, wc] : counts)
+    EXPECT_EQ(WheelCount(n), wc) << n;
 }
 
 TEST(SieveSegment, KnownSegments) {
@@ -116,7 +119,8 @@ TEST(SieveSegment, KnownSegments) {
       {{300, 90000, 0}, {}, 8651},
       {{2643900, 2733900, 0}, {}, 6090},
       {{2643900, 2644020, 0},
-       {2643913, 2643917, 2643943, 2643947, 2643961, 2643989, 2644003, 2644007}, 8},
+       {2643913, 2643917, 2643943, 2643947, 2643961, 2643989, 2644003, 2644007},
+       8},
       {{2643900, 2643930, 2643912}, {2643913, 2643917}, 2},
       {{2643900, 2643930, 2643913}, {2643917}, 1},
       {{999999990, 1000000020, 999999999}, {1000000007, 1000000009}, 2},
@@ -147,7 +151,8 @@ TEST(SieveSegment, RandomSegmentsMatchPrimesieve) {
     if (scale == 3) start = test::Uniform(rng, 4294877295u / 30, 4294967295u / 30) * 30;
     const uint32_t widest = std::min<uint32_t>(SegmentNumbers, 4294967295u - start);
     const uint32_t end = start + (rng() % 3 == 0 ? widest : test::Uniform(rng, 0, widest));
-    const uint32_t lo = rng() % 2 ? test::Uniform(rng, 0, start) : start + test::Uniform(rng, 0, 29);
+    const uint32_t lo =
+        rng() % 2 ? test::Uniform(rng, 0, start) : start + test::Uniform(rng, 0, 29);
     const Segment s{start, end, lo};
     SCOPED_TRACE(::testing::Message() << "(" << start << ", " << end << "] lo " << lo);
     const auto expected = s.Expected();

@@ -1,0 +1,135 @@
+#include "text/prime_list_text.h"
+
+#include <cstring>
+
+#include "engine/engine_tables.h"
+#include "engine/prime_list.h"
+#include "engine/upper_bound.h"
+#include "text/decimal_format.h"
+
+namespace taravel {
+
+namespace {
+
+uint32_t Ceil(uint32_t n, uint32_t d) {
+  return (d + n - 1) / d;
+}
+
+// Adds a gap below 10000 to the number held in DecimalLimbs (base 10000).
+inline void AddGap(uint32_t gap) {
+  uint32_t* limb = DecimalLimbs;
+  *limb += gap;
+  while (*limb >= 10000) {
+    *limb -= 10000;
+    ++limb[1];
+    ++limb;
+  }
+}
+
+// Writes the primes [first, last) of one digit class, each followed by its
+// separator except the last; returns the cursor after the last number.
+template <int Digits>
+char* RenderGroup(const uint32_t* first, const uint32_t* last, uint32_t& prev, char* cursor,
+                  bool noLineBreaks) {
+  constexpr uint32_t perLine = PerLine[Digits];
+  uint32_t onLine = 0;
+  for (const uint32_t* p = first;;) {
+    AddGap(*p - prev);
+    prev = *p;
+    WriteDigits<Digits>(&cursor);
+    if (++p == last) return cursor;
+    if (!noLineBreaks && ++onLine == perLine) {
+      *cursor = '\n';
+      onLine = 0;
+    }
+    ++cursor;
+  }
+}
+
+using GroupRenderer = char* (*)(const uint32_t*, const uint32_t*, uint32_t&, char*, bool);
+constexpr GroupRenderer GroupRenderers[11] = {
+    nullptr,        RenderGroup<1>, RenderGroup<2>, RenderGroup<3>, RenderGroup<4>, RenderGroup<5>,
+    RenderGroup<6>, RenderGroup<7>, RenderGroup<8>, RenderGroup<9>, RenderGroup<10>};
+
+}  // namespace
+
+void EstimateOutputSize(uint32_t* chars, uint32_t* lines) {
+  QueryStateRecord& q = QueryState;
+  *chars = 0;
+  *lines = 0;
+  if (IsSingleNumberRequest(q)) {
+    if (q.hi >= 2) *chars = FactorTextSize - 1;
+    return;
+  }
+  if (q.piHi == q.piLo) return;
+  const auto piLo = static_cast<uint32_t>(q.piLo);
+  const auto piHi = static_cast<uint32_t>(q.piHi);
+
+  // The first prime has more digits than lo when no prime lies in (lo, 10^d);
+  // the last has fewer than hi when none lies in [10^(D-1), hi].
+  const uint32_t d = DigitCount(q.lo);
+  q.firstClass = d + (PiPow10[d] == piLo ? 1 : 0);
+  const uint32_t D = DigitCount(q.hi);
+  q.lastClass = PiPow10[D - 1] == piHi ? D - 1 : D;
+
+  const uint32_t boundaries = q.lastClass - q.firstClass;
+  *chars = boundaries;
+  *lines = boundaries;
+  if (boundaries == 0) {
+    const uint32_t c = q.firstClass, n = piHi - piLo;
+    *lines = Ceil(n, PerLine[c]);
+    *chars = (c + 1) * n - 1;
+    return;
+  }
+  for (uint32_t c = q.firstClass; c <= q.lastClass; ++c) {
+    const uint32_t below = c == q.firstClass ? piLo : PiPow10[c - 1];
+    const uint32_t upTo = c == q.lastClass ? piHi : PiPow10[c];
+    const uint32_t n = upTo - below;
+    *lines += Ceil(n, PerLine[c]);
+    *chars += (c + 1) * n;
+  }
+  *chars -= 1;
+  if (q.firstClass == 1) {  // one- and two-digit primes share the first line
+    *chars -= 1;
+    *lines -= 2;
+  }
+}
+
+char* RenderPrimeList(char* dst, bool noLineBreaks) {
+  const QueryStateRecord& q = QueryState;
+  if (IsSingleNumberRequest(q)) {
+    std::memcpy(dst, FactorText, FactorTextSize);
+    return dst;
+  }
+  const uint32_t* p = PrimeList.begin;
+  const uint32_t* const end = PrimeList.end;
+  SplitLimbs(*p, 10000);
+  uint32_t prev = *p;
+  char* cursor = dst;
+  for (uint32_t c = q.firstClass;; ++c) {
+    const uint32_t* groupEnd = c == q.lastClass ? end : UpperBound(p, end, Pow10[c]);
+    cursor = GroupRenderers[c](p, groupEnd, prev, cursor, noLineBreaks);
+    if (groupEnd == end) break;
+    p = groupEnd;
+    if (c == 1) {
+      ++cursor;  // the space already in the buffer
+    } else {
+      cursor[0] = '\n';
+      cursor[1] = '\n';
+      cursor += 2;
+    }
+  }
+  *cursor = '\0';
+  return dst;
+}
+
+char* NewlinesToSpaces(char* text) {
+  for (char* c = text; *c != '\0'; ++c) {
+    if (*c != '\n') continue;
+    if (c[1] != '\n') *c = ' ';
+    ++c;  // the character after a line feed is passed over
+  }
+  return text;
+}
+
+}  // namespace taravel
