@@ -1,0 +1,258 @@
+// The exported C interface: handle checks, aliasing-safe value updates and
+// the texts each object keeps. No exception leaves a call; a call that runs
+// out of memory leaves its target unchanged.
+#include <cstdio>
+#include <new>
+#include <string>
+#include <utility>
+
+#include "base_conversion.h"
+#include "decimal.h"
+#include "decimal_text.h"
+#include "handle_registry.h"
+#include "natural.h"
+#include "prime_search.h"
+#include "random_prime.h"
+#include "stopwatch.h"
+#include "veltrum.h"
+
+struct VeltrumDecimal {
+  veltrum::Decimal value;
+  std::string text;  // the last text of VD_getStrA
+};
+
+struct VeltrumBinary {
+  bool negative = false;
+  veltrum::Natural magnitude;
+};
+
+namespace {
+
+using veltrum::ObjectKind;
+
+VeltrumDecimal* Live(DecimalInteger d) {
+  return veltrum::IsLiveObject(d, ObjectKind::kDecimal) ? d : nullptr;
+}
+VeltrumBinary* Live(BinaryInteger b) {
+  return veltrum::IsLiveObject(b, ObjectKind::kBinary) ? b : nullptr;
+}
+
+// Runs `body`, turning an exception (only std::bad_alloc is possible) into
+// "nothing done".
+template <typename Body>
+void Guarded(Body body) {
+  try {
+    body();
+  } catch (...) {
+  }
+}
+
+const char* StoreText(VeltrumDecimal* d, std::string text) {
+  try {
+    d->text = std::move(text);
+  } catch (...) {
+    d->text.clear();
+  }
+  return d->text.c_str();
+}
+
+}  // namespace
+
+extern "C" {
+
+const char* VELTRUM_CALL VL_getVerA(void) {
+  return "Veltrum V6.0";
+}
+
+void VELTRUM_CALL VL_enableTimer(int on) {
+  veltrum::StopwatchEnable(on != 0);
+}
+
+void VELTRUM_CALL VL_resetTimer(unsigned int microseconds, int stop) {
+  veltrum::StopwatchReset(microseconds, stop != 0);
+}
+
+const char* VELTRUM_CALL VL_getTimerStrA(int code) {
+  thread_local char text[40];
+  unsigned long long us = veltrum::StopwatchMicroseconds();
+  if (code == 3) {
+    std::snprintf(text, sizeof text, "%llu.%06llu s", us / 1000000, us % 1000000);
+  } else {
+    std::snprintf(text, sizeof text, "%llu", us);
+  }
+  return text;
+}
+
+DecimalInteger VELTRUM_CALL VD_new(void) {
+  VeltrumDecimal* d = new (std::nothrow) VeltrumDecimal;
+  if (d == nullptr) return nullptr;
+  try {
+    veltrum::RegisterObject(d, ObjectKind::kDecimal);
+  } catch (...) {
+    delete d;
+    return nullptr;
+  }
+  return d;
+}
+
+void VELTRUM_CALL VD_delete(DecimalInteger d) {
+  if (VeltrumDecimal* live = Live(d)) {
+    veltrum::UnregisterObject(live);
+    delete live;
+  }
+}
+
+BinaryInteger VELTRUM_CALL VB_new(void) {
+  VeltrumBinary* b = new (std::nothrow) VeltrumBinary;
+  if (b == nullptr) return nullptr;
+  try {
+    veltrum::RegisterObject(b, ObjectKind::kBinary);
+  } catch (...) {
+    delete b;
+    return nullptr;
+  }
+  return b;
+}
+
+void VELTRUM_CALL VB_delete(BinaryInteger b) {
+  if (VeltrumBinary* live = Live(b)) {
+    veltrum::UnregisterObject(live);
+    delete live;
+  }
+}
+
+void VELTRUM_CALL VD_set_strA(DecimalInteger d, const char* text) {
+  if (VeltrumDecimal* target = Live(d))
+    Guarded([&] { target->value = veltrum::ParseDecimal(text); });
+}
+
+void VELTRUM_CALL VD_abs(DecimalInteger d) {
+  if (VeltrumDecimal* target = Live(d)) target->value.negative = false;
+}
+
+unsigned int VELTRUM_CALL VD_getDigits(DecimalInteger d) {
+  VeltrumDecimal* target = Live(d);
+  return target ? static_cast<unsigned int>(veltrum::DigitCount(target->value)) : 0;
+}
+
+void VELTRUM_CALL VD_decRShift(DecimalInteger d, unsigned int n) {
+  if (VeltrumDecimal* target = Live(d)) veltrum::DropLowDigits(target->value, n);
+}
+
+void VELTRUM_CALL VD_add(DecimalInteger d, DecimalInteger a, DecimalInteger b) {
+  VeltrumDecimal *target = Live(d), *x = Live(a), *y = Live(b);
+  if (target && x && y) Guarded([&] { target->value = veltrum::Sum(x->value, y->value); });
+}
+
+void VELTRUM_CALL VD_set_hx(DecimalInteger d, BinaryInteger b) {
+  VeltrumDecimal* target = Live(d);
+  VeltrumBinary* source = Live(b);
+  if (target && source) {
+    Guarded([&] {
+      veltrum::Decimal value;
+      value.words = veltrum::ToDecimalWords(source->magnitude);
+      value.negative = source->negative;
+      veltrum::Normalize(value);
+      target->value = std::move(value);
+    });
+  }
+}
+
+const char* VELTRUM_CALL VD_getStrA(DecimalInteger d, int code, int /*reserved*/) {
+  VeltrumDecimal* target = Live(d);
+  if (!target) return "";
+  try {
+    switch (code) {
+      case 8:
+        return StoreText(target, veltrum::GroupedText(target->value));
+      case 12:
+        return StoreText(target, veltrum::SignedText(target->value));
+      default:
+        return StoreText(target, veltrum::PlainText(target->value));
+    }
+  } catch (...) {
+    return StoreText(target, std::string());
+  }
+}
+
+void VELTRUM_CALL VB_set_hi(BinaryInteger b, DecimalInteger d) {
+  VeltrumBinary* target = Live(b);
+  VeltrumDecimal* source = Live(d);
+  if (target && source) {
+    Guarded([&] {
+      target->magnitude = veltrum::ToNatural(source->value.words);
+      target->negative = source->value.negative && !target->magnitude.empty();
+    });
+  }
+}
+
+unsigned int VELTRUM_CALL VB_getBits(BinaryInteger b) {
+  VeltrumBinary* target = Live(b);
+  return target ? static_cast<unsigned int>(veltrum::BitLength(target->magnitude)) : 0;
+}
+
+void VELTRUM_CALL VB_swap(BinaryInteger b1, BinaryInteger b2) {
+  VeltrumBinary *x = Live(b1), *y = Live(b2);
+  if (x && y && x != y) {
+    std::swap(x->negative, y->negative);
+    x->magnitude.swap(y->magnitude);
+  }
+}
+
+void VELTRUM_CALL VB_generatePrime(BinaryInteger b, unsigned int bits) {
+  VeltrumBinary* target = Live(b);
+  if (!target) return;
+  Guarded([&] {
+    veltrum::Natural prime;
+    if (!veltrum::RandomPrime(bits, prime)) prime.clear();
+    target->magnitude = std::move(prime);
+    target->negative = false;
+  });
+}
+
+void VELTRUM_CALL VB_nextPrime(BinaryInteger b1, BinaryInteger b2) {
+  VeltrumBinary *target = Live(b1), *source = Live(b2);
+  if (!target || !source) return;
+  Guarded([&] {
+    veltrum::Natural prime =
+        source->negative ? veltrum::FromU64(2) : veltrum::NextPrime(source->magnitude);
+    target->magnitude = std::move(prime);
+    target->negative = false;
+  });
+}
+
+void VELTRUM_CALL VB_previousPrime(BinaryInteger b1, BinaryInteger b2) {
+  VeltrumBinary *target = Live(b1), *source = Live(b2);
+  if (!target || !source) return;
+  Guarded([&] {
+    veltrum::Natural prime;
+    if (source->negative || !veltrum::PreviousPrime(source->magnitude, prime)) prime.clear();
+    target->magnitude = std::move(prime);
+    target->negative = false;
+  });
+}
+
+void VELTRUM_CALL VB_sub(BinaryInteger b, BinaryInteger x, BinaryInteger y) {
+  VeltrumBinary *target = Live(b), *left = Live(x), *right = Live(y);
+  if (!target || !left || !right) return;
+  Guarded([&] {
+    // x - y = x + (-y): add magnitudes when the signs differ, else subtract
+    // the smaller magnitude from the larger.
+    bool right_negative = !right->negative;
+    VeltrumBinary result;
+    if (left->negative == right_negative) {
+      result.magnitude = veltrum::Add(left->magnitude, right->magnitude);
+      result.negative = left->negative;
+    } else if (veltrum::Compare(left->magnitude, right->magnitude) >= 0) {
+      result.magnitude = veltrum::Sub(left->magnitude, right->magnitude);
+      result.negative = left->negative;
+    } else {
+      result.magnitude = veltrum::Sub(right->magnitude, left->magnitude);
+      result.negative = right_negative;
+    }
+    if (result.magnitude.empty()) result.negative = false;
+    *target = std::move(result);
+  });
+}
+
+}  // extern "C"

@@ -1,0 +1,53 @@
+// Montgomery arithmetic modulo an odd n of k limbs, R = 2^(k * limb bits).
+// Residues are k-limb arrays < n in Montgomery form (x * R mod n).
+// Multiplication: schoolbook product (squares use the symmetric half) then
+// word-by-word REDC, 1.5 k^2 word products for a square, 2 k^2 for a product.
+#pragma once
+#include <cstddef>
+#include <vector>
+
+#include "natural.h"
+
+namespace veltrum {
+
+class Montgomery {
+ public:
+  using Residue = std::vector<Limb>;  // exactly Size() limbs
+
+  // n odd and >= 3.
+  explicit Montgomery(const Natural& n);
+
+  size_t Size() const { return k_; }
+  const Residue& One() const { return one_; }  // R mod n
+  Residue MinusOne() const;                    // n - (R mod n)
+  Residue Zero() const { return Residue(k_, 0); }
+
+  // Montgomery form of a small signed value (|value| < n).
+  Residue FromSigned(long long value) const;
+  // Montgomery form of x < n.
+  Residue From(const Natural& x) const;
+
+  void Mul(Residue& r, const Residue& a, const Residue& b) const;
+  void Sqr(Residue& r, const Residue& a) const;
+  void Double(Residue& a) const;  // a = 2a mod n
+  void Half(Residue& a) const;    // a = a / 2 mod n
+  void Add(Residue& r, const Residue& a, const Residue& b) const;
+  void Sub(Residue& r, const Residue& a, const Residue& b) const;
+  static bool Equal(const Residue& a, const Residue& b) { return a == b; }
+  static bool IsZero(const Residue& a);
+
+ private:
+  void Reduce(Residue& r) const;  // REDC of the 2k-limb scratch product
+  bool GreaterOrEqualN(const Limb* a) const;
+  void SubN(Limb* a) const;
+  const Residue& RSquared() const;
+
+  size_t k_;
+  Residue n_;
+  Limb ninv_;  // -1 / n mod 2^limb bits
+  Residue one_;
+  mutable Residue r2_;       // R^2 mod n, made on first use
+  mutable Residue scratch_;  // 2k + 1 limbs
+};
+
+}  // namespace veltrum

@@ -1,0 +1,25 @@
+// Trial division followed by Baillie-PSW.
+#include "primality.h"
+
+#include "montgomery.h"
+#include "small_primes.h"
+#include "strong_probable_prime.h"
+
+namespace veltrum {
+
+bool IsBailliePswPrime(const Natural& n) {
+  Montgomery mont(n);
+  return IsStrongProbablePrimeBase2(mont, n) && IsStrongLucasProbablePrime(mont, n);
+}
+
+bool IsPrime(const Natural& n) {
+  if (BitLength(n) <= 32) return IsPrime32(static_cast<uint32_t>(ToU64(n)));
+  if (!IsOdd(n)) return false;
+  for (uint32_t p : OddSmallPrimes()) {
+    if (p >= (1u << 16)) break;
+    if (ModSmall(n, p) == 0) return false;
+  }
+  return IsBailliePswPrime(n);
+}
+
+}  // namespace veltrum

@@ -1,0 +1,22 @@
+// Uniformly random primes of an exact bit size.
+//
+// Each try draws a fresh random number with the top bit set (and the low bit,
+// above 2 bits) from the OS source and keeps it only if it is prime, so every
+// prime of the size is equally likely. Tries are rejected cheaply by
+// remainders modulo products of small primes (one 32-bit Barrett reduction
+// chain per product, the commonest factors first), then by the primes below
+// a size-dependent bound, before BPSW.
+#pragma once
+#include <cstddef>
+
+#include "natural.h"
+
+namespace veltrum {
+
+constexpr size_t kMaxPrimeBits = 16384;
+
+// A random prime of exactly `bits` bits (2 <= bits <= kMaxPrimeBits); false
+// when bits is out of range or the random source fails.
+bool RandomPrime(size_t bits, Natural& prime);
+
+}  // namespace veltrum
