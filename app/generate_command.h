@@ -11,6 +11,17 @@ namespace taravel {
 // The fixed text of the left window whenever it shows no listing.
 extern const char WelcomeText[];
 
+// Process-wide timer state: whether a high-resolution counter exists, its
+// ticks per second (1 until probed) and the start of the current timed step.
+extern bool s_hasCounter;
+extern uint64_t s_counterFrequency;
+extern int64_t s_counterStart;
+
+// Source of the available physical memory checked before a listing is
+// allocated; AvailablePhysicalMemory unless a test puts in its own figure.
+using AvailableMemoryProbe = uint64_t (*)();
+extern AvailableMemoryProbe s_availableMemory;
+
 // Start-up probe of the high-resolution counter; runs once, after the engine
 // tables are built and the application object is constructed.
 void ProbePerformanceCounter();

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "app/output_file.h"
+
 namespace taravel {
 
 class GenerateView {
@@ -34,6 +36,13 @@ class GenerateView {
   virtual void Beep() = 0;
   virtual void BringToFront() = 0;
   virtual void ShowNormal() = 0;
+
+  // Stores the listing (or the factorization sentence) under fileName in
+  // the current directory; text is null for an empty file. A view without
+  // a file system of its own keeps this default.
+  virtual OutputFileResult WriteListing(const char* fileName, const char* text, uint32_t length) {
+    return WriteListingFile(fileName, text, length);
+  }
 };
 
 }  // namespace taravel

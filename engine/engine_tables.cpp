@@ -35,6 +35,7 @@ constexpr uint32_t SeedCount = 62;
 // SmallPrimes, segment by segment, with the records of each segment's
 // sieving primes built just before it is sieved.
 void BuildSmallPrimes() {
+  QueryState.lo = 0;  // the sieve reports only primes above lo
   SmallPrimes[0] = 2;
   SmallPrimes[1] = 3;
   SmallPrimes[2] = 5;

@@ -1,0 +1,77 @@
+#include "app/command_line_arguments.h"
+
+#include <cstring>
+
+namespace taravel {
+
+bool ParseUnsigned32(const char* text, const char* what, uint32_t* value, std::string* error) {
+  const std::string name = what;
+  if (*text == '\0') {
+    *error = name + " is empty";
+    return false;
+  }
+  if (*text == '-' || *text == '+') {
+    *error = name + " must be a number without a sign: '" + text + "'";
+    return false;
+  }
+  uint64_t number = 0;
+  for (const char* c = text; *c != '\0'; ++c) {
+    if (*c < '0' || *c > '9') {
+      *error = name + " is not a decimal number: '" + text + "'";
+      return false;
+    }
+    number = number * 10 + static_cast<uint64_t>(*c - '0');
+    if (number > 4294967295u) {
+      *error = name + " is above 4294967295: '" + text + "'";
+      return false;
+    }
+  }
+  *value = static_cast<uint32_t>(number);
+  return true;
+}
+
+CommandLine ParseCommandLine(int argc, const char* const* argv) {
+  CommandLine line;
+  const char* numbers[2];
+  int count = 0;
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+      line.action = CommandLine::Action::Help;
+      return line;
+    }
+    if (std::strcmp(arg, "--version") == 0) {
+      line.action = CommandLine::Action::Version;
+      return line;
+    }
+    if (std::strcmp(arg, "--file") == 0) {
+      line.file = true;
+    } else if (std::strcmp(arg, "--print") == 0) {
+      line.print = true;
+    } else if (arg[0] == '-' && !(arg[1] >= '0' && arg[1] <= '9')) {
+      line.error = std::string("unknown option '") + arg + "'";
+      return line;
+    } else if (count == 2) {
+      line.error = std::string("unexpected argument '") + arg + "': give only MIN and MAX";
+      return line;
+    } else {
+      numbers[count++] = arg;
+    }
+  }
+  if (count < 2) {
+    line.error = count == 0 ? "MIN and MAX are missing" : "MAX is missing";
+    return line;
+  }
+  if (!ParseUnsigned32(numbers[0], "MIN", &line.min, &line.error) ||
+      !ParseUnsigned32(numbers[1], "MAX", &line.max, &line.error))
+    return line;
+  if (line.min > line.max) {
+    line.error = "MIN (" + std::to_string(line.min) + ") is greater than MAX (" +
+                 std::to_string(line.max) + ")";
+    return line;
+  }
+  line.action = CommandLine::Action::Generate;
+  return line;
+}
+
+}  // namespace taravel

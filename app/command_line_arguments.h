@@ -1,0 +1,23 @@
+// Parsing the command line of the taravel program: MIN MAX [--file] [--print].
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace taravel {
+
+struct CommandLine {
+  enum class Action { Generate, Help, Version, Error };
+  Action action = Action::Error;
+  uint32_t min = 0, max = 0;
+  bool file = false;   // write P[MIN,MAX].txt (or P_N.txt) in the current directory
+  bool print = false;  // write the listing or the sentence to standard output
+  std::string error;   // one line naming the problem, for Action::Error
+};
+
+// A plain unsigned decimal number up to 4294967295: digits only, no sign, no
+// spaces, never wrapped. On failure, why, naming the argument as `what`.
+bool ParseUnsigned32(const char* text, const char* what, uint32_t* value, std::string* error);
+
+CommandLine ParseCommandLine(int argc, const char* const* argv);
+
+}  // namespace taravel

@@ -1,0 +1,318 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/generate_command.h"
+#include "app/system_services.h"
+#include "engine/engine_tables.h"
+#include "engine/prime_list.h"
+#include "res/resource.h"
+
+namespace taravel {
+namespace {
+
+// A GenerateView without a window: records every call in order.
+class RecordingView final : public GenerateView {
+ public:
+  std::vector<std::string> calls;
+  std::map<int, std::string> items, tips;
+  std::string output;
+  bool valid = true;  // what UpdateData(true) reports
+
+  bool UpdateData(bool save) override {
+    Record("UpdateData(" + std::to_string(save) + ")");
+    return !save || valid;
+  }
+  void SetItemText(int id, const char* text) override {
+    items[id] = text;
+    Record("SetItemText(" + std::to_string(id) + ", " + text + ")");
+  }
+  void UpdateTipText(int id, const char* text) override {
+    tips[id] = text;
+    Record("UpdateTipText(" + std::to_string(id) + ", " + text + ")");
+  }
+  void SetOutputText(const char* text) override {
+    output = text;
+    Record(text == WelcomeText ? "SetOutputText(WelcomeText)" : "SetOutputText(...)");
+  }
+  void EnableGenerate(bool on) override { Record("EnableGenerate(" + std::to_string(on) + ")"); }
+  void FocusGenerate() override { Record("FocusGenerate"); }
+  void EnableClose(bool on) override { Record("EnableClose(" + std::to_string(on) + ")"); }
+  void ShowError(const char* text, const char* caption) override {
+    Record(std::string("ShowError(") + text + ", " + caption + ")");
+  }
+  void Beep() override { Record("Beep"); }
+  void BringToFront() override { Record("BringToFront"); }
+  void ShowNormal() override { Record("ShowNormal"); }
+
+  size_t Count(const std::string& prefix) const {
+    size_t n = 0;
+    for (const auto& call : calls)
+      n += call.rfind(prefix, 0) == 0;
+    return n;
+  }
+
+ private:
+  void Record(std::string call) { calls.push_back(std::move(call)); }
+};
+
+uint64_t TinyMemory() {
+  return 1000000;
+}
+
+// Each test runs in a fresh temporary directory, without a counter (so every
+// time reads 0) and with the real memory probe.
+class GenerateCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = std::filesystem::current_path();
+    dir_ = std::filesystem::temp_directory_path() /
+           ("taravel-generate-" + std::to_string(getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    std::filesystem::current_path(dir_);
+    s_hasCounter = false;
+    s_counterFrequency = 1;
+    s_availableMemory = AvailablePhysicalMemory;
+  }
+  void TearDown() override {
+    std::filesystem::current_path(saved_);
+    std::filesystem::remove_all(dir_);
+    s_availableMemory = AvailablePhysicalMemory;
+    ProbePerformanceCounter();
+  }
+
+  RecordingView Run(uint32_t min, uint32_t max, bool file, bool window) {
+    RecordingView view;
+    view.m_nMin = min;
+    view.m_nMax = max;
+    view.m_bTextFile = file;
+    view.m_bLeftWindow = window;
+    RunGenerate(view);
+    return view;
+  }
+
+  static std::string ReadFile(const char* name) {
+    std::ifstream in(name, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+  }
+
+  static std::vector<std::string> Files() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+      names.push_back(entry.path().filename().string());
+    return names;
+  }
+
+ private:
+  std::filesystem::path saved_, dir_;
+};
+
+const std::vector<std::string> EndOfRequest = {"BringToFront", "UpdateData(0)", "ShowNormal",
+                                               "EnableGenerate(1)", "FocusGenerate"};
+
+TEST_F(GenerateCommand, CountOnlyRequestMakesEveryCallInOrder) {
+  const RecordingView view = Run(1, 1000000, false, false);
+  std::vector<std::string> expected = {"UpdateData(1)",
+                                       "UpdateData(0)",
+                                       "EnableGenerate(0)",
+                                       "SetItemText(1005, Output)",
+                                       "UpdateTipText(1002, )",
+                                       "SetItemText(1003, 0.000000 s)",
+                                       "SetItemText(1004, 78,498)",
+                                       "UpdateTipText(1006, 538,471 character(s))",
+                                       "UpdateTipText(1007, 6,989 line(s); 545,459 byte(s))",
+                                       "SetItemText(1010, 545,459)",
+                                       "Beep",
+                                       "UpdateData(0)",
+                                       "SetOutputText(WelcomeText)"};
+  expected.insert(expected.end(), EndOfRequest.begin(), EndOfRequest.end());
+  EXPECT_EQ(view.calls, expected);
+  EXPECT_TRUE(Files().empty());
+}
+
+TEST_F(GenerateCommand, ListingToAFile) {
+  const RecordingView view = Run(1, 100, true, false);
+  EXPECT_EQ(ReadFile("P[1,100].txt"),
+            "2 3 5 7 11 13 17 19 23 29 31 37 41 43 47 53 59 61 67 71 73 79 83 89 97");
+  EXPECT_EQ(view.tips.at(IDC_LEFT_WINDOW), "70 character(s)");
+  EXPECT_EQ(view.tips.at(IDC_TEXT_FILE), "1 line(s); 70 byte(s)");
+  EXPECT_EQ(view.items.at(IDC_OUTPUT_SIZE), "70");
+  EXPECT_EQ(view.tips.at(IDC_OUTPUT), "Generate prime numbers: 0.000000s");
+  EXPECT_EQ(view.items.at(IDC_OUTPUT_GROUP), "Output: 0.000ms");
+  EXPECT_EQ(view.output, WelcomeText);
+  EXPECT_EQ(view.m_bTextFile, 1);
+}
+
+TEST_F(GenerateCommand, ListingToFileAndWindow) {
+  const RecordingView view = Run(1, 200, true, true);
+  const std::string small =
+      "2 3 5 7 11 13 17 19 23 29 31 37 41 43 47 53 59 61 67 71 73 79 83 89 97";
+  const std::string large =
+      "101 103 107 109 113 127 131 137 139 149 151 157 163 167 173 179 181 191 193 197";
+  EXPECT_EQ(ReadFile("P[1,200].txt"), small + "\r\n\r\n" + large + "\r\n199");
+  EXPECT_EQ(view.output, small + "\n\n" + large + " 199");
+  EXPECT_EQ(view.tips.at(IDC_LEFT_WINDOW), "155 character(s)");
+  EXPECT_EQ(view.tips.at(IDC_TEXT_FILE), "4 line(s); 158 byte(s)");
+  EXPECT_EQ(view.Count("EnableClose(0)"), 1u);
+  EXPECT_EQ(view.Count("EnableClose(1)"), 1u);
+}
+
+TEST_F(GenerateCommand, FactorizationOfASingleNumber) {
+  struct Case {
+    bool file, window;
+  };
+  for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}}) {
+    SCOPED_TRACE(::testing::Message() << "file " << c.file << ", window " << c.window);
+    std::filesystem::remove("P_97.txt");
+    const RecordingView view = Run(97, 97, c.file, c.window);
+    EXPECT_EQ(view.items.at(IDC_COUNT), "1");
+    EXPECT_EQ(view.tips.at(IDC_OUTPUT).rfind("Factorization took 0.", 0), 0u);
+    EXPECT_EQ(view.tips.at(IDC_LEFT_WINDOW), "28 character(s)");
+    EXPECT_EQ(view.tips.at(IDC_TEXT_FILE), "1 line(s); 23 byte(s)");
+    EXPECT_EQ(view.items.at(IDC_OUTPUT_SIZE), "23");
+    EXPECT_EQ(view.output, c.window ? "\r\n\r\n\t\"97\" is a prime number." : WelcomeText);
+    if (c.file) {
+      EXPECT_EQ(ReadFile("P_97.txt"), "\"97\" is a prime number.");
+    } else {
+      EXPECT_TRUE(Files().empty());
+    }
+  }
+  Run(1000003, 1000003, true, false);
+  EXPECT_EQ(ReadFile("P_1,000,003.txt"), "\"1,000,003\" is a prime number.");
+}
+
+TEST_F(GenerateCommand, RangesWithoutPrimes) {
+  struct Case {
+    uint32_t min, max;
+    const char* file;
+    const char* window;
+  };
+  const Case cases[] = {
+      {1, 1, "P_1.txt", "\r\n\r\n\tNo prime number is in the range of [1,1]!"},
+      {0, 0, "P_0.txt", "\r\n\r\n\tNo prime number is in the range of [0,0]!"},
+      {24, 28, "P[24,28].txt", "\r\n\r\n\tNo prime number is in the range of [24,28]!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const RecordingView view = Run(c.min, c.max, true, true);
+    EXPECT_EQ(view.items.at(IDC_COUNT), "0");
+    EXPECT_TRUE(std::filesystem::exists(c.file));
+    EXPECT_EQ(std::filesystem::file_size(c.file), 0u);
+    EXPECT_EQ(view.output, c.window);
+    EXPECT_EQ(view.tips.at(IDC_LEFT_WINDOW),
+              std::to_string(std::string(c.window).size()) + " character(s)");
+    EXPECT_EQ(view.tips.at(IDC_TEXT_FILE), "0 line(s); 0 byte(s)");
+  }
+}
+
+TEST_F(GenerateCommand, ListingLargerThanTheAvailableMemory) {
+  s_availableMemory = TinyMemory;
+  const RecordingView view = Run(0, 4294967295u, true, true);
+  EXPECT_EQ(view.items.at(IDC_COUNT), "203,280,221");
+  EXPECT_EQ(view.tips.at(IDC_LEFT_WINDOW), "2,178,719,354 character(s)");
+  EXPECT_EQ(view.tips.at(IDC_TEXT_FILE), "28,043,781 line(s); 2,206,763,134 byte(s)");
+  EXPECT_EQ(view.Count("ShowError(Your physical memory available is only 1,000,000 bytes! \n\n"
+                       "Please increase the \"min\" value, or decrease the \"max\" value. , "
+                       "out of memory)"),
+            1u);
+  EXPECT_EQ(view.m_bTextFile, 0);
+  EXPECT_EQ(view.m_bLeftWindow, 0);
+  EXPECT_EQ(view.tips.at(IDC_OUTPUT), "");  // nothing was collected
+  EXPECT_EQ(view.Count("EnableClose"), 0u);
+  EXPECT_EQ(view.output, WelcomeText);
+  EXPECT_TRUE(Files().empty());
+}
+
+TEST_F(GenerateCommand, TimesOfASecondOrMoreReadRight) {
+  s_hasCounter = true;
+  s_counterFrequency = 1;  // every tick now counts as a second
+  const RecordingView view = Run(1, 100, true, false);
+  const std::regex seconds("[1-9][0-9]*\\.[0-9]{6} s");
+  EXPECT_TRUE(std::regex_match(view.items.at(IDC_TIMER), seconds)) << view.items.at(IDC_TIMER);
+  EXPECT_TRUE(std::regex_match(view.tips.at(IDC_OUTPUT),
+                               std::regex("Generate prime numbers: [1-9][0-9]*\\.[0-9]{6}s")))
+      << view.tips.at(IDC_OUTPUT);
+}
+
+TEST_F(GenerateCommand, FileThatCannotBeCreated) {
+  std::filesystem::create_directory("P[1,200].txt");  // the name is taken by a folder
+  const RecordingView view = Run(1, 200, true, true);
+  EXPECT_EQ(view.Count("ShowError(Can't create the file \"P[1,200].txt\" !, Taravel)"), 1u);
+  EXPECT_EQ(view.m_bTextFile, 0);
+  // The window still gets the listing, folded as for the window alone.
+  EXPECT_EQ(view.output.find("\n\n"), 70u);  // only the empty line between the groups
+  EXPECT_EQ(view.output.find("\n", 72), std::string::npos);
+}
+
+TEST_F(GenerateCommand, FileThatCannotBeWrittenIsReportedAndRemoved) {
+  std::filesystem::create_symlink("/dev/full", "P[1,100].txt");  // every write fails
+  const RecordingView view = Run(1, 100, true, false);
+  EXPECT_EQ(view.Count("ShowError(Can't write the file \"P[1,100].txt\" !, Taravel)"), 1u);
+  EXPECT_EQ(view.m_bTextFile, 0);
+  EXPECT_FALSE(std::filesystem::is_symlink("P[1,100].txt"));
+}
+
+TEST_F(GenerateCommand, InvalidFieldsChangeNothing) {
+  RecordingView view;
+  view.valid = false;
+  RunGenerate(view);
+  EXPECT_EQ(view.calls, std::vector<std::string>{"UpdateData(1)"});
+}
+
+TEST_F(GenerateCommand, UnbuiltTablesServeNoRequest) {
+  TablesComplete = 0;
+  RecordingView view;
+  RunGenerate(view);
+  TablesComplete = 1;
+  ASSERT_EQ(view.calls.size(), 1u);
+  EXPECT_EQ(view.calls[0].rfind("ShowError(", 0), 0u);
+}
+
+// A list that cannot be allocated after the text buffer was: the out-of-memory
+// message, nothing rendered, both boxes cleared. Runs in a child process whose
+// address space leaves room for the 647 MB text and 180 MB more, less than
+// the 235 MB list.
+bool CollectFailureIsReported() {
+  std::ifstream statm("/proc/self/statm");
+  uint64_t pages = 0;
+  statm >> pages;
+  const uint64_t room =
+      pages * static_cast<uint64_t>(sysconf(_SC_PAGESIZE)) + (647ull << 20) + (180ull << 20);
+  const rlimit limit{room, room};
+  setrlimit(RLIMIT_AS, &limit);
+  RecordingView view;
+  view.m_nMin = 3000000000u;
+  view.m_nMax = 4294967295u;
+  view.m_bTextFile = 1;
+  view.m_bLeftWindow = 1;
+  RunGenerate(view);
+  return view.Count("EnableClose(0)") == 1 &&  // the text buffer was allocated
+         view.Count("ShowError(Your physical memory") == 1 && view.m_bTextFile == 0 &&
+         view.m_bLeftWindow == 0 && view.items.at(IDC_OUTPUT_GROUP) == "Output" &&
+         view.output == WelcomeText && PrimeListArray == nullptr;
+}
+
+TEST_F(GenerateCommand, ListThatCannotBeAllocated) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "an address-space limit cannot be combined with AddressSanitizer";
+#else
+  EXPECT_EXIT(std::exit(CollectFailureIsReported() ? 0 : 1), ::testing::ExitedWithCode(0), "");
+#endif
+}
+
+}  // namespace
+}  // namespace taravel

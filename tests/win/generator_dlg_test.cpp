@@ -1,0 +1,396 @@
+// The main dialog, created from its template and driven by window messages
+// as a user's clicks and keys would drive it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "app/generate_command.h"
+#include "app/generator_app.h"
+#include "app/generator_dlg.h"
+#include "engine/engine_tables.h"
+#include "res/resource.h"
+#include "tests/win/gui_test_support.h"
+
+namespace {
+
+using guitest::DialogWatcher;
+using guitest::PumpMessages;
+using guitest::WindowText;
+
+class GeneratorDlgTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dlg.Create(nullptr));
+    ::SetForegroundWindow(dlg.m_hWnd);
+    Pump();
+  }
+  void TearDown() override {
+    dlg.DestroyWindow();
+    Pump();
+  }
+
+  void Pump(DWORD ms = 20) {
+    PumpMessages(ms, [this](MSG* msg) { return dlg.m_hWnd && dlg.PreTranslateMessage(msg); });
+  }
+  HWND Item(int id) { return dlg.GetDlgItem(id); }
+  std::string Text(int id) { return WindowText(Item(id)); }
+  void SetText(int id, const char* text) { ::SetWindowTextA(Item(id), text); }
+  // A click on a button, as the button reports it.
+  void Click(int id) {
+    dlg.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(Item(id)));
+  }
+  bool Checked(int id) { return ::SendMessageA(Item(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+  void Tick(int id) {  // the user's click on an auto check box
+    ::SendMessageA(Item(id), BM_CLICK, 0, 0);
+  }
+  void SetRange(const char* min, const char* max) {
+    SetText(IDC_MIN, min);
+    SetText(IDC_MAX, max);
+  }
+  bool Topmost() {
+    return (::GetWindowLongA(dlg.m_hWnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+  }
+  std::string Tip(int id) { return dlg.m_toolTip.GetText(Item(id)); }
+  std::string Output() {  // the left window's text with its line breaks as "\n"
+    std::string text = dlg.m_editOutput.GetWindowText();
+    std::string plain;
+    for (char c : text) {
+      if (c != '\r') plain += c;
+    }
+    return plain;
+  }
+  static std::string Plain(const char* text) {
+    std::string plain;
+    for (const char* p = text; *p; ++p) {
+      if (*p != '\r') plain += *p;
+    }
+    return plain;
+  }
+
+  CGeneratorDlg dlg;
+};
+
+TEST_F(GeneratorDlgTest, StartsWithTheDefaultRangeTipsAndWelcomeText) {
+  EXPECT_EQ(WindowText(dlg.m_hWnd), "Taravel V6.0.0.3");
+  EXPECT_EQ(Text(IDC_MIN), "1");
+  EXPECT_EQ(Text(IDC_MAX), "1000000");
+  EXPECT_FALSE(Checked(IDC_LEFT_WINDOW));
+  EXPECT_FALSE(Checked(IDC_TEXT_FILE));
+  EXPECT_FALSE(Topmost());
+  EXPECT_EQ(Output(), Plain(taravel::WelcomeText));
+
+  EXPECT_EQ(Tip(IDC_MIN), "Range: [ 0, max ]");
+  EXPECT_EQ(Tip(IDC_MAX), "Range: [ min, 2^32 - 1 ]");
+  EXPECT_EQ(Tip(IDOK),
+            "Generate prime numbers [min, max] in order (if max is equal to min, then factorize "
+            "it).");
+  EXPECT_EQ(Tip(IDC_MORE), "Generate large prime numbers ...");
+  EXPECT_EQ(Tip(IDC_OUTPUT), "");
+  EXPECT_EQ(Tip(IDC_LEFT_WINDOW), "");
+  EXPECT_EQ(Tip(IDC_TEXT_FILE), "");
+  EXPECT_EQ(dlg.m_toolTip.GetToolCount(), 7);
+
+  HMENU systemMenu = ::GetSystemMenu(dlg.m_hWnd, FALSE);
+  char about[64] = "";
+  ASSERT_GT(::GetMenuStringA(systemMenu, IDM_ABOUTBOX, about, sizeof about, MF_BYCOMMAND), 0);
+  EXPECT_STREQ(about, "&About Taravel...");
+
+  EXPECT_EQ(dlg.SendMessage(WM_GETICON, ICON_BIG), reinterpret_cast<LRESULT>(dlg.m_hIcon));
+  EXPECT_EQ(dlg.SendMessage(WM_QUERYDRAGICON), reinterpret_cast<LRESULT>(dlg.m_hIcon));
+  EXPECT_NE(dlg.m_hIcon, nullptr);
+}
+
+struct ArrowCase {
+  const char* min;
+  const char* max;
+  int button;
+  const char* newMin;
+  const char* newMax;
+};
+
+TEST_F(GeneratorDlgTest, ArrowsMoveTheRangeByItsWidthWrapAndClamp) {
+  const ArrowCase cases[] = {
+      {"1", "1000000", IDC_ARROW_RIGHT, "1000001", "2000000"},
+      {"1000001", "2000000", IDC_ARROW_LEFT, "1", "1000000"},
+      {"4294000000", "4294967000", IDC_ARROW_RIGHT, "4294967001", "4294967295"},
+      {"1", "1000000", IDC_ARROW_LEFT, "0", "0"},
+      {"4294967000", "4294967295", IDC_ARROW_RIGHT, "0", "295"},
+      {"0", "295", IDC_ARROW_LEFT, "4294967000", "4294967295"},
+      {"0", "4294967295", IDC_ARROW_RIGHT, "0", "4294967295"},
+      {"0", "4294967295", IDC_ARROW_LEFT, "0", "4294967295"},
+      {"7", "7", IDC_ARROW_RIGHT, "8", "8"},
+      {"0", "0", IDC_ARROW_LEFT, "4294967295", "4294967295"},
+      {"4294967295", "4294967295", IDC_ARROW_RIGHT, "0", "0"},
+  };
+  for (const ArrowCase& c : cases) {
+    SCOPED_TRACE(std::string(c.min) + ".." + c.max + (c.button == IDC_ARROW_LEFT ? " <--" : " -->"));
+    // The fields are read first, with the range check against the stored
+    // max, so go through a wide stored range to any new one.
+    dlg.m_nMin = 0;
+    dlg.m_nMax = 0xFFFFFFFFu;
+    SetRange(c.min, c.max);
+    Click(c.button);
+    EXPECT_EQ(Text(IDC_MIN), c.newMin);
+    EXPECT_EQ(Text(IDC_MAX), c.newMax);
+    EXPECT_EQ(dlg.m_nMin, std::stoul(c.newMin));
+    EXPECT_EQ(dlg.m_nMax, std::stoul(c.newMax));
+  }
+  EXPECT_EQ(Text(IDC_COUNT), "-----------");  // the arrows never start Generate
+}
+
+TEST_F(GeneratorDlgTest, LeftWindowKeepsTheWindowTopmost) {
+  RECT before;
+  ::GetWindowRect(dlg.m_hWnd, &before);
+  Tick(IDC_LEFT_WINDOW);
+  EXPECT_TRUE(Topmost());
+  EXPECT_EQ(dlg.m_bLeftWindow, 1);
+  Tick(IDC_LEFT_WINDOW);
+  EXPECT_FALSE(Topmost());
+  EXPECT_EQ(dlg.m_bLeftWindow, 0);
+  RECT after;
+  ::GetWindowRect(dlg.m_hWnd, &after);
+  EXPECT_TRUE(::EqualRect(&before, &after));
+}
+
+struct InvalidCase {
+  const char* min;
+  const char* max;
+  const char* message;
+  int focus;
+};
+
+// Every action that needs the fields stops at an invalid one: the message,
+// the focus back in the field, the members and the other texts unchanged.
+TEST_F(GeneratorDlgTest, InvalidFieldsShowTheMessageAndChangeNothing) {
+  const InvalidCase cases[] = {
+      {"1000001", "2000000", "Please enter a number from 0 to 1000000.", IDC_MIN},  // old max
+      {"2000000", "1000000", "Please enter a number from 0 to 1000000.", IDC_MIN},
+      {"500", "499", "Please enter a number from 500 to 4294967295.", IDC_MAX},
+      {"12x4", "1000000", win::kParseUnsignedMessage, IDC_MIN},
+      {"1", "4294967296", win::kParseUnsignedMessage, IDC_MAX},
+      {"-1", "10", win::kParseUnsignedMessage, IDC_MIN},
+      {"", "10", win::kParseUnsignedMessage, IDC_MIN},
+  };
+  const int actions[] = {IDOK, IDC_ARROW_RIGHT, IDC_ARROW_LEFT, IDC_LEFT_WINDOW};
+  for (const InvalidCase& c : cases) {
+    for (int action : actions) {
+      SCOPED_TRACE(std::string("[") + c.min + "," + c.max + "] action " + std::to_string(action));
+      SetRange(c.min, c.max);
+      ::SendMessageA(Item(IDC_TEXT_FILE), BM_SETCHECK, BST_CHECKED, 0);
+      if (action == IDC_LEFT_WINDOW) ::SendMessageA(Item(action), BM_SETCHECK, BST_CHECKED, 0);
+      DialogWatcher watcher;
+      Click(action);
+      Pump();
+      ASSERT_EQ(watcher.seen.size(), 1u);
+      EXPECT_EQ(watcher.seen[0].caption, "Taravel");
+      EXPECT_EQ(watcher.seen[0].text, c.message);
+      EXPECT_EQ(watcher.seen[0].owner, dlg.m_hWnd);
+      EXPECT_EQ(::GetFocus(), Item(c.focus));
+      EXPECT_EQ(dlg.m_nMin, 1u);
+      EXPECT_EQ(dlg.m_nMax, 1000000u);
+      EXPECT_EQ(dlg.m_bTextFile, 0);
+      EXPECT_EQ(dlg.m_bLeftWindow, 0);
+      EXPECT_FALSE(Topmost());
+      EXPECT_EQ(Text(IDC_COUNT), "-----------");
+      EXPECT_TRUE(::IsWindowEnabled(Item(IDOK)));
+      ::SendMessageA(Item(IDC_LEFT_WINDOW), BM_SETCHECK, BST_UNCHECKED, 0);
+    }
+  }
+}
+
+TEST_F(GeneratorDlgTest, LeavingARangeFieldStoresItOrComplains) {
+  ::SetFocus(Item(IDC_MIN));
+  SetText(IDC_MIN, "000250");
+  ::SetFocus(Item(IDC_MAX));
+  Pump();
+  EXPECT_EQ(Text(IDC_MIN), "250");  // stored, and shown as stored
+  EXPECT_EQ(dlg.m_nMin, 250u);
+
+  SetText(IDC_MAX, "100");
+  DialogWatcher watcher;
+  ::SetFocus(Item(IDC_MIN));
+  Pump();
+  ASSERT_EQ(watcher.seen.size(), 1u);  // one message, not one per focus change
+  EXPECT_EQ(watcher.seen[0].text, "Please enter a number from 250 to 4294967295.");
+  EXPECT_EQ(::GetFocus(), Item(IDC_MAX));
+  EXPECT_EQ(dlg.m_nMax, 1000000u);
+}
+
+TEST_F(GeneratorDlgTest, SystemMenuAboutItemAndF1OpenTheAboutBox) {
+  int secondBoxes = 0;
+  LRESULT f1InAbout = -1;
+  DialogWatcher watcher([&](HWND about) {
+    if (guitest::WindowText(about) == "About Taravel" && f1InAbout == -1) {
+      // F1 inside the About box: no effect, and not passed on to the owner.
+      HELPINFO info{sizeof info, HELPINFO_WINDOW, 0, about, 0, {0, 0}};
+      f1InAbout = ::SendMessageA(about, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+    } else {
+      ++secondBoxes;
+    }
+    guitest::PostOk(about);
+  });
+  for (WPARAM command : {WPARAM{16}, WPARAM{17}, WPARAM{31}}) {
+    dlg.SendMessage(WM_SYSCOMMAND, command, 0);
+  }
+  HELPINFO info{sizeof info, HELPINFO_WINDOW, IDC_MIN, Item(IDC_MIN), 0, {0, 0}};
+  EXPECT_EQ(dlg.SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&info)), TRUE);
+
+  ASSERT_EQ(watcher.seen.size(), 4u);
+  for (const auto& seen : watcher.seen) {
+    EXPECT_EQ(seen.caption, "About Taravel");
+    EXPECT_EQ(seen.owner, dlg.m_hWnd);
+    EXPECT_NE(seen.text.find("Taravel Version 6.0"), std::string::npos);
+  }
+  EXPECT_EQ(f1InAbout, FALSE);
+  EXPECT_EQ(secondBoxes, 3);  // the three later boxes, none from F1 inside a box
+  EXPECT_TRUE(::IsWindowEnabled(dlg.m_hWnd));  // the owner is enabled again
+}
+
+TEST_F(GeneratorDlgTest, CloseIsRefusedWhileGreyed) {
+  HMENU systemMenu = ::GetSystemMenu(dlg.m_hWnd, FALSE);
+  dlg.EnableClose(false);
+  EXPECT_EQ(::GetMenuState(systemMenu, SC_CLOSE, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED),
+            static_cast<UINT>(MF_GRAYED | MF_DISABLED));
+  dlg.SendMessage(WM_CLOSE);
+  Pump();
+  ASSERT_TRUE(::IsWindow(dlg.m_hWnd));
+  dlg.EnableClose(true);
+  EXPECT_EQ(::GetMenuState(systemMenu, SC_CLOSE, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED), 0u);
+  dlg.SendMessage(WM_CLOSE);
+  Pump();
+  EXPECT_EQ(dlg.m_hWnd, nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Generate, end to end through the dialog
+
+class GenerateTest : public GeneratorDlgTest {
+ protected:
+  guitest::TempCurrentDirectory directory;
+};
+
+TEST_F(GenerateTest, RangeWithBothOutputsWritesTheFileAndTheWindow) {
+  SetRange("1", "200");
+  Tick(IDC_LEFT_WINDOW);
+  Tick(IDC_TEXT_FILE);
+  Click(IDOK);
+  Pump();
+
+  const std::string first =
+      "2 3 5 7 11 13 17 19 23 29 31 37 41 43 47 53 59 61 67 71 73 79 83 89 97";
+  const std::string second =
+      "101 103 107 109 113 127 131 137 139 149 151 157 163 167 173 179 181 191 193 197";
+  EXPECT_EQ(guitest::ReadFileBytes("P[1,200].txt"), first + "\r\n\r\n" + second + "\r\n199");
+  EXPECT_EQ(Output(), first + "\n\n" + second + " 199");
+
+  EXPECT_EQ(Text(IDC_COUNT), "46");
+  EXPECT_EQ(Text(IDC_OUTPUT_SIZE), "158");
+  EXPECT_EQ(Tip(IDC_LEFT_WINDOW), "155 character(s)");
+  EXPECT_EQ(Tip(IDC_TEXT_FILE), "4 line(s); 158 byte(s)");
+  EXPECT_EQ(Tip(IDC_OUTPUT).rfind("Generate prime numbers: 0.", 0), 0u) << Tip(IDC_OUTPUT);
+  unsigned micros = 0;
+  char unit[4] = "";
+  EXPECT_EQ(std::sscanf(Text(IDC_TIMER).c_str(), "0.%6u %3s", &micros, unit), 2) << Text(IDC_TIMER);
+  EXPECT_STREQ(unit, "s");
+  const std::string group = Text(IDC_OUTPUT_GROUP);
+  EXPECT_EQ(group.rfind("Output: ", 0), 0u) << group;
+  EXPECT_EQ(group.substr(group.size() - 2), "ms");
+
+  EXPECT_TRUE(Checked(IDC_LEFT_WINDOW));
+  EXPECT_TRUE(Checked(IDC_TEXT_FILE));
+  EXPECT_TRUE(Topmost());
+  EXPECT_TRUE(::IsWindowEnabled(Item(IDOK)));
+  EXPECT_EQ(::GetFocus(), Item(IDOK));
+  HMENU systemMenu = ::GetSystemMenu(dlg.m_hWnd, FALSE);
+  EXPECT_EQ(::GetMenuState(systemMenu, SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED, 0u);
+}
+
+TEST_F(GenerateTest, FactorizationAndEmptyRange) {
+  SetRange("97", "97");
+  Click(IDOK);
+  Pump();
+  EXPECT_EQ(Text(IDC_COUNT), "1");
+  EXPECT_EQ(Tip(IDC_OUTPUT).rfind("Factorization took 0.", 0), 0u) << Tip(IDC_OUTPUT);
+  EXPECT_EQ(Tip(IDC_LEFT_WINDOW), "28 character(s)");
+  EXPECT_EQ(Tip(IDC_TEXT_FILE), "1 line(s); 23 byte(s)");
+  EXPECT_EQ(Text(IDC_OUTPUT_SIZE), "23");
+  EXPECT_EQ(Output(), Plain(taravel::WelcomeText));  // no box ticked: shown nowhere
+
+  SetRange("24", "28");
+  Tick(IDC_LEFT_WINDOW);
+  Tick(IDC_TEXT_FILE);
+  Click(IDOK);
+  Pump();
+  EXPECT_EQ(Text(IDC_COUNT), "0");
+  EXPECT_EQ(guitest::ReadFileBytes("P[24,28].txt"), "");
+  EXPECT_EQ(Output(), "\n\n\tNo prime number is in the range of [24,28]!");
+  EXPECT_EQ(Tip(IDC_OUTPUT), "");  // emptied at the start of the request
+}
+
+TEST_F(GenerateTest, FileThatCannotBeCreatedIsReportedAndTheBoxCleared) {
+  ASSERT_TRUE(::CreateDirectoryA("P[1,100].txt", nullptr));  // takes the file's name
+  SetRange("1", "100");
+  Tick(IDC_TEXT_FILE);
+  Tick(IDC_LEFT_WINDOW);
+  DialogWatcher watcher;
+  Click(IDOK);
+  Pump();
+  ASSERT_EQ(watcher.seen.size(), 1u);
+  EXPECT_EQ(watcher.seen[0].caption, "Taravel");
+  EXPECT_EQ(watcher.seen[0].text, "Can't create the file \"P[1,100].txt\" !");
+  EXPECT_FALSE(Checked(IDC_TEXT_FILE));
+  EXPECT_EQ(dlg.m_bTextFile, 0);
+  EXPECT_TRUE(Checked(IDC_LEFT_WINDOW));  // the window still gets the listing
+  EXPECT_EQ(Output().rfind("2 3 5 7 ", 0), 0u);
+}
+
+TEST_F(GenerateTest, ListingLargerThanTheAvailableMemoryIsRefused) {
+  const auto saved = taravel::s_availableMemory;
+  taravel::s_availableMemory = [] { return uint64_t{100000}; };
+  SetRange("0", "4294967295");
+  Tick(IDC_LEFT_WINDOW);
+  Tick(IDC_TEXT_FILE);
+  DialogWatcher watcher;
+  Click(IDOK);
+  Pump();
+  taravel::s_availableMemory = saved;
+
+  ASSERT_EQ(watcher.seen.size(), 1u);
+  EXPECT_EQ(watcher.seen[0].caption, "out of memory");
+  EXPECT_NE(watcher.seen[0].text.find("only 100,000 bytes!"), std::string::npos)
+      << watcher.seen[0].text;
+  EXPECT_EQ(Text(IDC_COUNT), "203,280,221");
+  EXPECT_EQ(Tip(IDC_LEFT_WINDOW), "2,178,719,354 character(s)");
+  EXPECT_FALSE(Checked(IDC_LEFT_WINDOW));
+  EXPECT_FALSE(Checked(IDC_TEXT_FILE));
+  EXPECT_EQ(guitest::ReadFileBytes("P[0,4294967295].txt"), "<missing>");
+  EXPECT_EQ(Output(), Plain(taravel::WelcomeText));
+}
+
+// ---------------------------------------------------------------------------
+// Start-up
+
+TEST(GeneratorAppTest, RunsTheMainDialogModallyAndEnds) {
+  CGeneratorApp app;
+  DialogWatcher watcher([](HWND dialog) { guitest::PostCancel(dialog); });
+  EXPECT_FALSE(app.InitInstance());
+  ASSERT_EQ(watcher.seen.size(), 1u);
+  EXPECT_EQ(watcher.seen[0].caption, "Taravel V6.0.0.3");
+  EXPECT_EQ(app.m_pMainWnd, nullptr);
+  EXPECT_TRUE(guitest::ThreadWindows().empty());
+}
+
+TEST(GeneratorAppTest, IncompleteTablesEndTheProgramWithAMessage) {
+  CGeneratorApp app;
+  const uint32_t saved = taravel::TablesComplete;
+  taravel::TablesComplete = 0;
+  DialogWatcher watcher;
+  const bool result = app.InitInstance();
+  taravel::TablesComplete = saved;
+  EXPECT_FALSE(result);
+  ASSERT_EQ(watcher.seen.size(), 1u);  // the message, and no main dialog
+  EXPECT_EQ(watcher.seen[0].text, kTablesFailedMessage);
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+// Puts the main dialog into the state of a Generate of [1, 200] with "left
+// window" ticked, in English or Chinese (argument "zh"), prints its window
+// rectangle and keeps it on screen until the file named by the second
+// argument appears (or 60 s pass). scripts/screenshots.sh takes the picture.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/generate_command.h"
+#include "app/generator_dlg.h"
+#include "app/win32/rich_edit.h"
+#include "engine/engine_tables.h"
+#include "res/resource.h"
+
+int main(int argc, char** argv) {
+  const bool chinese = argc > 1 && std::strcmp(argv[1], "zh") == 0;
+  const char* doneFile = argc > 2 ? argv[2] : nullptr;
+
+  taravel::InitPrimeTables();
+  taravel::ProbePerformanceCounter();
+  win::InitRichEdit();
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+  ::InitCommonControlsEx(&controls);
+  win::SetAppTitle("Taravel");
+  win::SetDialogLanguage(chinese ? MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED)
+                                 : MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
+  CNumberEdit::s_lcid = chinese ? 2052 : 1033;
+
+  CGeneratorDlg dlg;
+  if (!dlg.Create(nullptr)) return 1;
+  ::SetDlgItemTextA(dlg.m_hWnd, IDC_MIN, "1");
+  ::SetDlgItemTextA(dlg.m_hWnd, IDC_MAX, "200");
+  ::SendMessageA(dlg.GetDlgItem(IDC_LEFT_WINDOW), BM_CLICK, 0, 0);
+  dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                  reinterpret_cast<LPARAM>(dlg.GetDlgItem(IDOK)));
+
+  const DWORD start = ::GetTickCount();
+  bool reported = false;
+  while (::GetTickCount() - start < 60000) {
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (dlg.m_hWnd && dlg.PreTranslateMessage(&msg)) continue;
+      ::TranslateMessage(&msg);
+      ::DispatchMessageA(&msg);
+    }
+    if (!reported && ::GetTickCount() - start > 1500) {
+      RECT rect;
+      ::GetWindowRect(dlg.m_hWnd, &rect);
+      std::printf("window %ld %ld %ld %ld\n", rect.left, rect.top, rect.right - rect.left,
+                  rect.bottom - rect.top);
+      std::fflush(stdout);
+      reported = true;
+    }
+    if (doneFile && ::GetFileAttributesA(doneFile) != INVALID_FILE_ATTRIBUTES) break;
+    ::Sleep(20);
+  }
+  return 0;
+}
