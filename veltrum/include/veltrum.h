@@ -45,8 +45,10 @@
 extern "C" {
 #endif
 
-typedef struct VeltrumDecimal* DecimalInteger;
-typedef struct VeltrumBinary* BinaryInteger;
+/* Opaque 32-bit (on Windows) handles: numbers issued by VD_new / VB_new, not
+ * addresses; a deleted handle is not issued again within 2^32 - 1 creations. */
+typedef struct VeltrumDecimalTag* DecimalInteger;
+typedef struct VeltrumBinaryTag* BinaryInteger;
 
 /* Version text, such as "Veltrum V6.0". */
 VELTRUM_EXPORT const char* VELTRUM_CALL VL_getVerA(void);

@@ -1,6 +1,7 @@
 // The exported C interface: handle checks, aliasing-safe value updates and
 // the texts each object keeps. No exception leaves a call; a call that runs
 // out of memory leaves its target unchanged.
+#include <cstdint>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -31,10 +32,25 @@ namespace {
 using veltrum::ObjectKind;
 
 VeltrumDecimal* Live(DecimalInteger d) {
-  return veltrum::IsLiveObject(d, ObjectKind::kDecimal) ? d : nullptr;
+  return static_cast<VeltrumDecimal*>(
+      veltrum::FindObject(reinterpret_cast<uintptr_t>(d), ObjectKind::kDecimal));
 }
 VeltrumBinary* Live(BinaryInteger b) {
-  return veltrum::IsLiveObject(b, ObjectKind::kBinary) ? b : nullptr;
+  return static_cast<VeltrumBinary*>(
+      veltrum::FindObject(reinterpret_cast<uintptr_t>(b), ObjectKind::kBinary));
+}
+
+// A new object under a new handle; null when memory runs out.
+template <typename Object, typename Handle>
+Handle NewObject(ObjectKind kind) {
+  Object* object = new (std::nothrow) Object;
+  if (object == nullptr) return nullptr;
+  uintptr_t handle = veltrum::RegisterObject(object, kind);
+  if (handle == 0) {
+    delete object;
+    return nullptr;
+  }
+  return reinterpret_cast<Handle>(handle);
 }
 
 // Runs `body`, turning an exception (only std::bad_alloc is possible) into
@@ -84,41 +100,21 @@ const char* VELTRUM_CALL VL_getTimerStrA(int code) {
 }
 
 DecimalInteger VELTRUM_CALL VD_new(void) {
-  VeltrumDecimal* d = new (std::nothrow) VeltrumDecimal;
-  if (d == nullptr) return nullptr;
-  try {
-    veltrum::RegisterObject(d, ObjectKind::kDecimal);
-  } catch (...) {
-    delete d;
-    return nullptr;
-  }
-  return d;
+  return NewObject<VeltrumDecimal, DecimalInteger>(ObjectKind::kDecimal);
 }
 
 void VELTRUM_CALL VD_delete(DecimalInteger d) {
-  if (VeltrumDecimal* live = Live(d)) {
-    veltrum::UnregisterObject(live);
-    delete live;
-  }
+  delete static_cast<VeltrumDecimal*>(
+      veltrum::UnregisterObject(reinterpret_cast<uintptr_t>(d), ObjectKind::kDecimal));
 }
 
 BinaryInteger VELTRUM_CALL VB_new(void) {
-  VeltrumBinary* b = new (std::nothrow) VeltrumBinary;
-  if (b == nullptr) return nullptr;
-  try {
-    veltrum::RegisterObject(b, ObjectKind::kBinary);
-  } catch (...) {
-    delete b;
-    return nullptr;
-  }
-  return b;
+  return NewObject<VeltrumBinary, BinaryInteger>(ObjectKind::kBinary);
 }
 
 void VELTRUM_CALL VB_delete(BinaryInteger b) {
-  if (VeltrumBinary* live = Live(b)) {
-    veltrum::UnregisterObject(live);
-    delete live;
-  }
+  delete static_cast<VeltrumBinary*>(
+      veltrum::UnregisterObject(reinterpret_cast<uintptr_t>(b), ObjectKind::kBinary));
 }
 
 void VELTRUM_CALL VD_set_strA(DecimalInteger d, const char* text) {

@@ -1,0 +1,131 @@
+// The primality internals: Montgomery products against GMP, each half of
+// BPSW on its own pseudoprimes, and BPSW against exact trial division.
+#include <gtest/gtest.h>
+
+#include "montgomery.h"
+#include "primality.h"
+#include "small_primes.h"
+#include "strong_probable_prime.h"
+#include "test_support.h"
+
+namespace veltrum::test {
+namespace {
+
+Natural ToNat(const mpz_class& v) {
+  Natural n;
+  std::string hex = v.get_str(16);
+  for (char c : hex) {  // n = n * 16 + digit
+    MulSmallAdd(n, 16, static_cast<uint32_t>(std::stoi(std::string(1, c), nullptr, 16)));
+  }
+  return n;
+}
+
+mpz_class ToMpz(const Natural& n) {
+  mpz_class v = 0;
+  for (size_t i = n.size(); i-- > 0;) {
+    v <<= kLimbBits;
+    v += mpz_class(static_cast<unsigned long>(n[i]));
+  }
+  return v;
+}
+
+// a * b * R^-1 mod n for random odd moduli of 1 to 70 limbs' worth of bits.
+TEST(VeltrumMontgomery, ProductsAndSquaresMatchGmp) {
+  VELTRUM_TRACE_SEED();
+  auto rng = SeededRandom("ProductsAndSquaresMatchGmp");
+  for (unsigned bits = 2; bits <= 4480; bits += bits < 200 ? 1 : 61) {
+    mpz_class n = RandomBits(rng, bits) | 1;
+    if (n < 3) n = 3;
+    Montgomery mont(ToNat(n));
+    mpz_class R = mpz_class(1) << (mont.Size() * kLimbBits), Rinv;
+    mpz_invert(Rinv.get_mpz_t(), R.get_mpz_t(), n.get_mpz_t());
+    mpz_class a = RandomBits(rng, bits + 8) % n, b = RandomBits(rng, bits + 8) % n;
+    if (bits % 7 == 0) a = n - 1;  // the largest residue
+    auto pad = [&](const mpz_class& v) {
+      Montgomery::Residue r = ToNat(v);
+      r.resize(mont.Size());
+      return r;
+    };
+    Montgomery::Residue ra = pad(a), rb = pad(b), r;
+    mont.Mul(r, ra, rb);
+    ASSERT_EQ(ToMpz(r), a * b * Rinv % n) << "n = " << n;
+    mont.Sqr(r, ra);
+    ASSERT_EQ(ToMpz(r), a * a * Rinv % n) << "n = " << n;
+    ASSERT_EQ(ToMpz(mont.One()), R % n);
+    mont.Half(ra);
+    mpz_class two_inv;
+    mpz_invert(two_inv.get_mpz_t(), mpz_class(2).get_mpz_t(), n.get_mpz_t());
+    ASSERT_EQ(ToMpz(ra), a * two_inv % n);
+  }
+}
+
+// The composite Mersenne numbers 2^p - 1 (p prime) are strong pseudoprimes to
+// base 2; Lucas must reject them. The prime ones must pass both halves.
+TEST(VeltrumBpsw, MersenneNumbers) {
+  for (unsigned p : {11u, 23u, 29u, 37u, 41u, 43u, 47u, 53u, 59u, 67u, 71u, 73u, 79u, 83u, 97u,
+                     101u, 1009u, 2003u}) {
+    Natural m = ToNat((mpz_class(1) << p) - 1);
+    Montgomery mont(m);
+    EXPECT_TRUE(IsStrongProbablePrimeBase2(mont, m)) << p;
+    EXPECT_FALSE(IsStrongLucasProbablePrime(mont, m)) << p;
+    EXPECT_FALSE(IsPrime(m)) << p;
+  }
+  for (unsigned p : {31u, 61u, 89u, 107u, 127u, 521u, 607u, 1279u, 2203u}) {
+    Natural m = ToNat((mpz_class(1) << p) - 1);
+    EXPECT_TRUE(IsPrime(m)) << p;
+  }
+}
+
+// Strong pseudoprimes to base 2 above 2^32 pass Miller-Rabin and fail BPSW.
+TEST(VeltrumBpsw, StrongBase2PseudoprimesFailLucas) {
+  for (const char* text :
+       {"3215031751", "2152302898747", "3474749660383", "341550071728321", "3825123056546413051",
+        "318665857834031151167461", "3317044064679887385961981"}) {
+    Natural n = ToNat(mpz_class(text));
+    Montgomery mont(n);
+    EXPECT_TRUE(IsStrongProbablePrimeBase2(mont, n)) << text;
+    EXPECT_FALSE(IsStrongLucasProbablePrime(mont, n)) << text;
+    EXPECT_FALSE(IsPrime(n)) << text;
+  }
+}
+
+// The strong Lucas test alone, over every odd number from 101 to 130141:
+// the composites it passes are exactly the known strong Lucas pseudoprimes
+// (Selfridge parameters) of that range, none of which fools Miller-Rabin,
+// and it passes every prime.
+TEST(VeltrumBpsw, StrongLucasPseudoprimesAreExactlyTheKnownOnes) {
+  const std::vector<uint32_t> known = {5459,  5777,  10877, 16109, 18971,  22499,  24569,  25199,
+                                       40309, 58519, 75077, 97439, 100127, 113573, 115639, 130139};
+  std::vector<uint32_t> found;
+  for (uint32_t n = 101; n <= 130141; n += 2) {
+    Natural nat = FromU64(n);
+    Montgomery mont(nat);
+    bool lucas = IsStrongLucasProbablePrime(mont, nat);
+    if (IsPrime32(n)) {
+      ASSERT_TRUE(lucas) << n;
+      ASSERT_TRUE(IsStrongProbablePrimeBase2(mont, nat)) << n;
+    } else if (lucas) {
+      found.push_back(n);
+      EXPECT_FALSE(IsStrongProbablePrimeBase2(mont, nat)) << n;
+    }
+  }
+  EXPECT_EQ(found, known);
+}
+
+// BPSW against trial division on random odd numbers just above 2^32 (through
+// IsPrime) and on squares of primes, which have no Selfridge parameter.
+TEST(VeltrumBpsw, AgreesWithGmpAbove2To32) {
+  VELTRUM_TRACE_SEED();
+  auto rng = SeededRandom("AgreesWithGmpAbove2To32");
+  for (int i = 0; i < 20000; ++i) {
+    mpz_class n = RandomBits(rng, 33 + static_cast<unsigned>(rng() % 60)) | 1;
+    ASSERT_EQ(IsPrime(ToNat(n)), mpz_probab_prime_p(n.get_mpz_t(), 30) != 0) << n;
+  }
+  for (uint32_t p : {65537u, 1000003u, 4294967291u}) {
+    Natural sq = ToNat(mpz_class(p) * p);
+    EXPECT_FALSE(IsBailliePswPrime(sq)) << p;
+  }
+}
+
+}  // namespace
+}  // namespace veltrum::test

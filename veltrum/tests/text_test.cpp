@@ -1,0 +1,125 @@
+// The text reader and the three writers, against GMP's decimal text.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "api_objects.h"
+#include "test_support.h"
+
+namespace veltrum::test {
+namespace {
+
+struct ParseCase {
+  const char* text;
+  const char* value;
+};
+
+TEST(VeltrumText, ReadsSignsSeparatorsAndStopsAtOtherCharacters) {
+  const ParseCase cases[] = {
+      {"", "0"},
+      {"   \r\n\t,", "0"},
+      {"-", "0"},
+      {"+", "0"},
+      {"-0", "0"},
+      {"- 000", "0"},
+      {"abc", "0"},
+      {"\n\tPlease input an integer ...", "0"},
+      {"7", "7"},
+      {"+42", "42"},
+      {"  -12 345,678\r\n90", "-1234567890"},
+      {"1,000,000", "1000000"},
+      {"000000000000000000123", "123"},
+      {"12a34", "12"},
+      {"1 - 2", "1"},
+      {"--5", "0"},
+      {"-\r\n 5", "-5"},
+      {"98765 43210\r\n12345 67890", "98765432101234567890"},
+  };
+  Dec d;
+  for (const ParseCase& c : cases) {
+    VD_set_strA(d.get(), "999");  // the old value must not survive
+    VD_set_strA(d.get(), c.text);
+    EXPECT_EQ(d.Text(), c.value) << "text: \"" << c.text << "\"";
+  }
+  VD_set_strA(d.get(), "5");
+  VD_set_strA(d.get(), nullptr);
+  EXPECT_EQ(d.Text(), "0");
+}
+
+TEST(VeltrumText, PlainAndGroupedTextsReadBackForEveryLength) {
+  VELTRUM_TRACE_SEED();
+  auto rng = SeededRandom("PlainAndGroupedTextsReadBackForEveryLength");
+  Dec d, back;
+  for (unsigned digits = 1; digits <= 1300; digits += digits < 60 ? 1 : 37) {
+    mpz_class v = RandomDigits(rng, digits);
+    if (rng() & 1) v = -v;
+    d.Set(v);
+    ASSERT_EQ(d.Text(), v.get_str()) << digits << " digits";
+    ASSERT_EQ(VD_getDigits(d.get()), digits);
+
+    std::string grouped = d.Text(8);
+    VD_set_strA(back.get(), grouped.c_str());
+    ASSERT_EQ(back.Value(), v) << grouped;
+  }
+}
+
+// Groups of five from the least significant digit, five groups to a line.
+TEST(VeltrumText, GroupedLayout) {
+  const ParseCase cases[] = {
+      {"0", "0"},
+      {"-7", "-7"},
+      {"12345", "12345"},
+      {"123456", "1 23456"},
+      {"1234567890123456789012345", "12345 67890 12345 67890 12345"},
+      {"-11234567890123456789012345", "-1\r\n12345 67890 12345 67890 12345"},
+      {"123456789012345678901234567890123456789012345678901",
+       "1\r\n23456 78901 23456 78901 23456\r\n78901 23456 78901 23456 78901"},
+  };
+  Dec d;
+  for (const ParseCase& c : cases) {
+    VD_set_strA(d.get(), c.text);
+    EXPECT_EQ(d.Text(8), c.value) << c.text;
+  }
+  // A 1024-digit number: 41 lines of at most 29 characters.
+  auto rng = SeededRandom("GroupedLayout");
+  d.Set(RandomDigits(rng, 1024));
+  std::string text = d.Text(8);
+  std::regex line("(\\d{1,5})( \\d{5}){0,4}");
+  size_t lines = 0, start = 0;
+  for (;;) {
+    size_t end = text.find("\r\n", start);
+    std::string one =
+        text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    EXPECT_TRUE(std::regex_match(one, line)) << one;
+    EXPECT_LE(one.size(), 29u);
+    ++lines;
+    if (end == std::string::npos) break;
+    start = end + 2;
+  }
+  EXPECT_EQ(lines, 41u);
+}
+
+TEST(VeltrumText, DeltaTextCarriesItsSign) {
+  const ParseCase cases[] = {
+      {"0", "0"}, {"2", "+2"}, {"-2", "-2"}, {"-1234567890123", "-1234567890123"}};
+  Dec d;
+  for (const ParseCase& c : cases) {
+    VD_set_strA(d.get(), c.text);
+    EXPECT_EQ(d.Text(12), c.value);
+  }
+}
+
+// A text stays valid until the next text of the same object, whatever
+// happens to other objects or to the value.
+TEST(VeltrumText, ReturnedTextOutlivesValueChangesAndOtherObjects) {
+  Dec a, b;
+  VD_set_strA(a.get(), "-123");
+  const char* text = VD_getStrA(a.get(), 12, 0);
+  VD_set_strA(b.get(), "456");
+  VD_getStrA(b.get(), 8, 0);
+  VD_set_strA(a.get(), "789");
+  EXPECT_STREQ(text, "-123");
+}
+
+}  // namespace
+}  // namespace veltrum::test
