@@ -59,9 +59,9 @@ TEST(EngineTables, PrimorialsAndTotients) {
 }
 
 TEST(EngineTables, DigitQuadsHoldFourDigitsWithLeadingZeros) {
-  char expected[5];
-  for (int k = 0; k < 10000; ++k) {
-    std::snprintf(expected, sizeof expected, "%04d", k);
+  char expected[12];
+  for (unsigned k = 0; k < 10000; ++k) {
+    std::snprintf(expected, sizeof expected, "%04u", k % 10000);
     ASSERT_EQ(0, std::memcmp(DigitQuads[k], expected, 4)) << k;
   }
 }

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -237,15 +236,24 @@ TEST_F(GenerateCommand, ListingLargerThanTheAvailableMemory) {
   EXPECT_TRUE(Files().empty());
 }
 
+// prefix, whole seconds without a leading zero, '.', six digits, suffix.
+bool IsSecondsOrMore(const std::string& text, const std::string& prefix, const std::string& suffix) {
+  if (text.rfind(prefix, 0) != 0 || text.size() < prefix.size() + suffix.size() + 8) return false;
+  const std::string number = text.substr(prefix.size(), text.size() - prefix.size() - suffix.size());
+  const size_t dot = number.find('.');
+  return text.ends_with(suffix) && dot != std::string::npos && dot >= 1 && number[0] != '0' &&
+         number.size() - dot - 1 == 6 &&
+         number.find_first_not_of("0123456789.") == std::string::npos;
+}
+
 TEST_F(GenerateCommand, TimesOfASecondOrMoreReadRight) {
   s_hasCounter = true;
   s_counterFrequency = 1;  // every tick now counts as a second
   const RecordingView view = Run(1, 100, true, false);
-  const std::regex seconds("[1-9][0-9]*\\.[0-9]{6} s");
-  EXPECT_TRUE(std::regex_match(view.items.at(IDC_TIMER), seconds)) << view.items.at(IDC_TIMER);
-  EXPECT_TRUE(std::regex_match(view.tips.at(IDC_OUTPUT),
-                               std::regex("Generate prime numbers: [1-9][0-9]*\\.[0-9]{6}s")))
+  EXPECT_TRUE(IsSecondsOrMore(view.items.at(IDC_TIMER), "", " s")) << view.items.at(IDC_TIMER);
+  EXPECT_TRUE(IsSecondsOrMore(view.tips.at(IDC_OUTPUT), "Generate prime numbers: ", "s"))
       << view.tips.at(IDC_OUTPUT);
+  EXPECT_FALSE(IsSecondsOrMore("0.123456 s", "", " s"));
 }
 
 TEST_F(GenerateCommand, FileThatCannotBeCreated) {
@@ -286,7 +294,7 @@ TEST_F(GenerateCommand, UnbuiltTablesServeNoRequest) {
 // message, nothing rendered, both boxes cleared. Runs in a child process whose
 // address space leaves room for the 647 MB text and 180 MB more, less than
 // the 235 MB list.
-bool CollectFailureIsReported() {
+[[maybe_unused]] bool CollectFailureIsReported() {
   std::ifstream statm("/proc/self/statm");
   uint64_t pages = 0;
   statm >> pages;

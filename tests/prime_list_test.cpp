@@ -90,7 +90,7 @@ TEST(CollectPrimes, RandomRangesMatchPrimesieve) {
 // When the array cannot be allocated, the caller gets 0 and no list at all,
 // not the list of an earlier request. Runs in a child process whose address
 // space is too small for the 813 MB list of the whole range.
-bool CollectFailsCleanlyWithoutMemory() {
+[[maybe_unused]] bool CollectFailsCleanlyWithoutMemory() {
   Collected(1, 3000000);  // an earlier request with a list
   const rlimit limit{400u << 20, 400u << 20};
   setrlimit(RLIMIT_AS, &limit);
