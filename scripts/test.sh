@@ -18,3 +18,11 @@ echo "== native tests (release)"
 run_native build
 echo "== native tests (AddressSanitizer + UndefinedBehaviorSanitizer)"
 run_native build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARAVEL_SANITIZE=ON
+
+echo "== Veltrum text reader fuzzing (libFuzzer, 30 s)"
+CXX=clang++ cmake -S veltrum -B build-veltrum-fuzz -G Ninja -DVELTRUM_FUZZ=ON \
+  -DTARAVEL_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build-veltrum-fuzz -j "$jobs" --target veltrum_fuzz_set_str
+mkdir -p build-veltrum-fuzz/corpus
+build-veltrum-fuzz/veltrum_fuzz_set_str -max_total_time=30 -max_len=4096 \
+  build-veltrum-fuzz/corpus veltrum/fuzz/corpus
