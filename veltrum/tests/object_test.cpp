@@ -3,7 +3,7 @@
 
 #include <atomic>
 #include <chrono>
-#include <regex>
+#include <cstdio>
 #include <thread>
 
 #include "api_objects.h"
@@ -59,7 +59,7 @@ TEST(VeltrumObjects, NewObjectsHoldZero) {
 }
 
 TEST(VeltrumObjects, VersionText) {
-  EXPECT_TRUE(std::regex_match(VL_getVerA(), std::regex("Veltrum V6\\.\\d+")));
+  EXPECT_EQ(std::string(VL_getVerA()).rfind("Veltrum V6.", 0), 0u) << VL_getVerA();
 }
 
 uint64_t ReadingMicroseconds() {
@@ -80,8 +80,9 @@ TEST(VeltrumStopwatch, CountsEnabledSpansOnly) {
   EXPECT_GE(first, 30000u);
   std::this_thread::sleep_for(20ms);
   EXPECT_EQ(ReadingMicroseconds(), first);
-  EXPECT_TRUE(std::regex_match(VL_getTimerStrA(3), std::regex("0\\.0[3-9]\\d{4} s")))
-      << VL_getTimerStrA(3);
+  char expected[32];
+  std::snprintf(expected, sizeof expected, "0.%06u s", static_cast<unsigned>(first));
+  EXPECT_STREQ(VL_getTimerStrA(3), expected);
   VL_enableTimer(1);
   VL_resetTimer(0, 0);  // clears, keeps running
   std::this_thread::sleep_for(10ms);

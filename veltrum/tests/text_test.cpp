@@ -1,7 +1,7 @@
 // The text reader and the three writers, against GMP's decimal text.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <sstream>
 
 #include "api_objects.h"
 #include "test_support.h"
@@ -84,13 +84,24 @@ TEST(VeltrumText, GroupedLayout) {
   auto rng = SeededRandom("GroupedLayout");
   d.Set(RandomDigits(rng, 1024));
   std::string text = d.Text(8);
-  std::regex line("(\\d{1,5})( \\d{5}){0,4}");
+  // One to five space-separated groups of digits, all of five but the first.
+  auto well_formed = [](const std::string& line) {
+    std::istringstream in(line);
+    std::string group;
+    size_t count = 0;
+    while (in >> group) {
+      bool digits = group.find_first_not_of("0123456789") == std::string::npos;
+      if (!digits || group.size() > 5 || (count > 0 && group.size() != 5)) return false;
+      ++count;
+    }
+    return count >= 1 && count <= 5 && line.find("  ") == std::string::npos;
+  };
   size_t lines = 0, start = 0;
   for (;;) {
     size_t end = text.find("\r\n", start);
     std::string one =
         text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    EXPECT_TRUE(std::regex_match(one, line)) << one;
+    EXPECT_TRUE(well_formed(one)) << one;
     EXPECT_LE(one.size(), 29u);
     ++lines;
     if (end == std::string::npos) break;
