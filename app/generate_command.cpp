@@ -25,9 +25,9 @@ const char WelcomeText[] =
     "    ( If max is equal to min, then factorize it. )\r\n\r\n"
     "    Version: 6, 0, 0, 3    Last Modified: 2006-09-29\r\n\r\n"
     "  ====================================================\r\n\r\n"
-    "    Taravel: the primes of the unsigned 32-bit range.\r\n"
-    "    Counts by tables, a wheel-30 sieve and Meissel's formula;\r\n"
-    "    listings are sized exactly before they are written.\r\n";
+    "    Taravel project:  https://taravel.example.org\r\n"
+    "    Bug reports:      taravel-bugs@example.org\r\n"
+    "    Questions:        taravel-users@example.org\r\n";
 
 bool s_hasCounter = false;
 uint64_t s_counterFrequency = 1;

@@ -141,6 +141,11 @@ TEST_F(GenerateCommand, CountOnlyRequestMakesEveryCallInOrder) {
   expected.insert(expected.end(), EndOfRequest.begin(), EndOfRequest.end());
   EXPECT_EQ(view.calls, expected);
   EXPECT_TRUE(Files().empty());
+  EXPECT_TRUE(std::string(WelcomeText)
+                  .starts_with("\r\n    Generate prime numbers [min, max] in order.\r\n    ( If "
+                               "max is equal to min, then factorize it. )\r\n\r\n    Version: "
+                               "6, 0, 0, 3    Last Modified: 2006-09-29\r\n\r\n  "
+                               "====================================================\r\n\r\n"));
 }
 
 TEST_F(GenerateCommand, ListingToAFile) {
