@@ -4,7 +4,9 @@
 //   pi(x)                  QueryRange(0, x) and LehmerPi(x) against
 //                          primecount::pi(x), for x spread over 32 bits;
 //   sieved stretch         SieveSegment over consecutive 90000-number
-//                          segments against primesieve::count_primes.
+//                          segments, and CountStretch (the sieve that
+//                          carries each prime from segment to segment),
+//                          against primesieve::count_primes.
 // Both peers run on one thread (set_num_threads(1): by default both use every
 // core); primecount is also measured with its default thread count.
 //
@@ -28,6 +30,7 @@
 #include "engine/isqrt.h"
 #include "engine/prime_counting.h"
 #include "engine/range_query.h"
+#include "engine/stretch_sieve.h"
 #include "engine/wheel_sieve.h"
 
 namespace {
@@ -111,7 +114,7 @@ constexpr Stretch Stretches[] = {
 
 // The primes of (lo, hi] by segments of 90000 numbers, as QueryRange
 // sieves beyond the tables; lo is a multiple of 30.
-uint32_t CountStretch(uint32_t lo, uint32_t hi) {
+uint32_t CountBySegments(uint32_t lo, uint32_t hi) {
   QueryState.lo = lo;
   uint32_t count = 0;
   uint32_t cur = lo;
@@ -126,14 +129,14 @@ uint32_t CountStretch(uint32_t lo, uint32_t hi) {
   return count;
 }
 
-void BM_SieveStretch(benchmark::State& state, Stretch s) {
+void BM_SieveStretch(benchmark::State& state, Stretch s, uint32_t (*count)(uint32_t, uint32_t)) {
   const uint32_t hi = s.lo + s.length;
-  if (CountStretch(s.lo, hi) != primesieve::count_primes(uint64_t{s.lo} + 1, hi)) {
+  if (count(s.lo, hi) != primesieve::count_primes(uint64_t{s.lo} + 1, hi)) {
     state.SkipWithError("count differs from primesieve");
     return;
   }
   for (auto _ : state)
-    benchmark::DoNotOptimize(CountStretch(s.lo, hi));
+    benchmark::DoNotOptimize(count(s.lo, hi));
   state.SetItemsProcessed(state.iterations() * s.length);
 }
 
@@ -195,14 +198,19 @@ void RegisterAll() {
   for (const Stretch& s : Stretches) {
     const std::string arg = "/lo:" + std::to_string(s.lo) + "/len:" + std::to_string(s.length);
     const std::string ours = "stretch/taravel_SieveSegment" + arg;
+    const std::string carried = "stretch/taravel_CountStretch" + arg;
     const std::string peer = "stretch/primesieve_1thread" + arg;
     Register(ours, [s](benchmark::State& st) {
-      BM_SieveStretch(st, s);
+      BM_SieveStretch(st, s, CountBySegments);
+    })->Unit(benchmark::kMicrosecond);
+    Register(carried, [s](benchmark::State& st) {
+      BM_SieveStretch(st, s, taravel::CountStretch);
     })->Unit(benchmark::kMicrosecond);
     Register(peer, [s](benchmark::State& st) {
       BM_PrimesieveCount(st, s);
     })->Unit(benchmark::kMicrosecond);
     comparisons.push_back({"SieveSegment / primesieve 1 thread", arg.substr(1), ours, peer});
+    comparisons.push_back({"CountStretch / primesieve 1 thread", arg.substr(1), carried, peer});
   }
 }
 

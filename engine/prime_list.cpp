@@ -7,6 +7,7 @@
 
 #include "engine/engine_tables.h"
 #include "engine/isqrt.h"
+#include "engine/stretch_sieve.h"
 #include "engine/upper_bound.h"
 #include "engine/wheel_sieve.h"
 #include "text/decimal_format.h"
@@ -74,29 +75,22 @@ void WritePrimeSentence(uint32_t n) {
 // up to E, then TopPrimes. Returns the end of the filled part.
 uint32_t* FillPrimeListArray(uint32_t* out, uint32_t lo, uint32_t hi) {
   const uint32_t E = TablesComplete && hi > TopPrimesBound ? TopPrimesBound : hi;
-  uint32_t start, rootStart;
+  uint32_t start;
   if (lo <= SmallPrimesLimit) {
     const uint32_t* first = UpperBound(SmallPrimes, SmallPrimesEnd, lo);
     out = std::copy(first, SmallPrimesEnd, out);
     start = SmallPrimesLimit;
-    rootStart = Isqrt(SmallPrimesLimit);
-  } else if (lo % 30 != 0) {
+  } else if (lo % 30 != 0) {  // one turn, trimmed below lo by SieveSegment
     const uint32_t A = lo - lo % 30;
     const uint32_t e = E - 30 > A ? A + 30 : E;
     SieveSegment(&out, A, e, Isqrt(A), Isqrt(e));
     start = e;
-    rootStart = Isqrt(e);
   } else {
     start = lo;
-    rootStart = Isqrt(lo);
   }
-  while (start != E) {
-    const uint32_t next = E - SegmentNumbers > start ? start + SegmentNumbers : E;
-    const uint32_t rootNext = Isqrt(next);
-    SieveSegment(&out, start, next, rootStart, rootNext);
-    start = next;
-    rootStart = rootNext;
-  }
+  // The aligned rest (start, E] lies above lo: one stretch, whose sieve
+  // carries each prime's next multiple from segment to segment.
+  out = CollectStretch(out, start, E);
   if (hi != E) out = std::copy(TopPrimesBegin, UpperBound(TopPrimesBegin, TopPrimesEnd, hi), out);
   return out;
 }

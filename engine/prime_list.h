@@ -4,7 +4,7 @@
 // A range inside SmallPrimes, or above 4294875367, is a view into the tables
 // (nothing is copied). Any other range gets one PrimeListArray of exactly
 // piHi - piLo numbers: SmallPrimes copied, the stretch between the tables
-// sieved 90000 numbers at a time, TopPrimes copied.
+// sieved as one stretch (CollectStretch), TopPrimes copied.
 #pragma once
 #include <cstdint>
 
