@@ -24,9 +24,11 @@
 // run once before timing.
 //
 // Every case checks its result before timing. At the end a table gives the
-// ratio ours / peer per case from the medians of the repetitions
-// (--benchmark_repetitions=N), or from the single run without, and for the
-// renderer its rate as a share of memcpy's.
+// ratio ours / peer per case, in real and in CPU time, from the medians of the
+// repetitions (--benchmark_repetitions=N), or from the single run without, and
+// for the renderer its rate as a share of memcpy's. Interleaving the
+// repetitions (--benchmark_enable_random_interleaving=true) spreads the load
+// of other processes over both sides of a comparison.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -163,16 +165,26 @@ std::vector<uint32_t> Generate(Range r, uint32_t count) {
   return primes;
 }
 
+// Whether CollectPrimes matched primesieve for a range; checked once, not at
+// every repetition (a check costs about as much as two iterations).
+std::map<std::string, bool> collectChecked;
+
+bool CheckCollect(Range r, uint32_t count) {
+  const auto [it, fresh] = collectChecked.try_emplace(RangeLabel(r), false);
+  if (!fresh) return it->second;
+  const std::vector<uint32_t> expected = Generate(r, count);
+  it->second = CollectPrimes() == count &&
+               std::equal(PrimeList.begin, PrimeList.end, expected.begin(), expected.end());
+  FreePrimeList();
+  return it->second;
+}
+
 void BM_CollectPrimes(benchmark::State& state, Range r) {
   const uint32_t count = QueryRange(r.min, r.max);
-  const std::vector<uint32_t> expected = Generate(r, count);
-  if (CollectPrimes() != count ||
-      !std::equal(PrimeList.begin, PrimeList.end, expected.begin(), expected.end())) {
-    FreePrimeList();
+  if (!CheckCollect(r, count)) {
     state.SkipWithError("primes differ from primesieve");
     return;
   }
-  FreePrimeList();
   for (auto _ : state) {
     benchmark::DoNotOptimize(CollectPrimes());
     FreePrimeList();
@@ -235,8 +247,8 @@ void RegisterAll() {
   }
 }
 
-// The console output, plus the real time per iteration (in ns) of every
-// benchmark: the median aggregate when there are repetitions.
+// The console output, plus the real and CPU times per iteration (in ns) of
+// every benchmark: the median aggregate when there are repetitions.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -246,30 +258,41 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
       const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
       if (!median && !single) continue;
-      times_[run.run_name.function_name] =
-          run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
+      const double toNs = 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      times_[run.run_name.function_name] = {run.GetAdjustedRealTime() * toNs,
+                                            run.GetAdjustedCPUTime() * toNs};
     }
   }
 
-  const double* Find(const std::string& name) const {
+  struct Times {
+    double real;
+    double cpu;
+  };
+
+  const Times* Find(const std::string& name) const {
     auto it = times_.find(name);
     return it == times_.end() ? nullptr : &it->second;
   }
 
  private:
-  std::map<std::string, double> times_;
+  std::map<std::string, Times> times_;
 };
 
+// The CPU-time ratio is printed next to the real-time one: on a machine
+// shared with other work, real time also counts the time a benchmark waited
+// for a core.
 void PrintRatios(const RatioReporter& reporter) {
-  std::printf("\nRatios ours / peer (real time, median of repetitions; < 1 means faster):\n");
+  std::printf("\nRatios ours / peer (median of repetitions; < 1 means faster):\n");
+  std::printf("  %-42s %-26s %6s %6s\n", "", "", "real", "CPU");
   for (const Comparison& c : comparisons) {
-    const double* ours = reporter.Find(c.ours);
-    const double* peer = reporter.Find(c.peer);
+    const RatioReporter::Times* ours = reporter.Find(c.ours);
+    const RatioReporter::Times* peer = reporter.Find(c.peer);
     if (ours == nullptr || peer == nullptr) continue;
-    const double ratio = *ours / *peer;
-    std::printf("  %-42s %-26s %6.2f", c.kind.c_str(), c.label.c_str(), ratio);
+    const double real = ours->real / peer->real, cpu = ours->cpu / peer->cpu;
+    std::printf("  %-42s %-26s %6.2f %6.2f", c.kind.c_str(), c.label.c_str(), real, cpu);
     if (c.peer.rfind("render/memcpy", 0) == 0)  // same bytes: the rate is the inverse
-      std::printf("   rate %5.1f%% of memcpy (goal: at least 40%%)", 100.0 / ratio);
+      std::printf("   rate %3.0f%% / %3.0f%% of memcpy (goal: at least 40%%)", 100.0 / real,
+                  100.0 / cpu);
     std::printf("\n");
   }
 }
