@@ -1,10 +1,12 @@
 #include "engine/stretch_sieve.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
 #include "engine/engine_tables.h"
 #include "engine/isqrt.h"
+#include "engine/upper_bound.h"
 #include "engine/wheel.h"
 #include "engine/wheel_sieve.h"
 
@@ -12,40 +14,28 @@ namespace taravel {
 
 namespace {
 
-constexpr uint32_t ByteShift = 15;
-constexpr uint32_t Bytes = 1u << ByteShift;   // flag bytes per segment
+constexpr uint32_t Bytes = 1u << 18;          // flag bytes per segment
 constexpr uint32_t Numbers = Bytes / 8 * 30;  // numbers per segment
-constexpr uint32_t BucketPrimeLimit = Bytes;  // primes from here on wait in buckets
-constexpr uint32_t BucketCount = 8;           // a power of two
+constexpr uint32_t ChunkBytes = 1u << 15;     // what the level-1 cache holds well
+// Primes up to DenseLimit strike a chunk at least 16 times.
+constexpr uint32_t DenseLimit = ChunkBytes / 16;
 
-// The largest step of any record (65543 = 30 * 2184 + 23; no row of
-// WheelStepBase exceeds 47, no gap 6), and so the farthest that a next
-// multiple can lie beyond the segment it was found from. The first multiple
-// of a prime lies less than 6 * p numbers, also less than a step, ahead.
-constexpr uint32_t LargestStep = 47 + 8 * 2184 * 6;
-static_assert((Bytes + LargestStep) >> ByteShift < BucketCount,
-              "a next multiple must never wrap around the bucket ring");
 static_assert(Numbers == StretchSegmentNumbers && Numbers % 30 == 0);
-
-// A bucket entry: the record index above bit 18, the byte position in the
-// bucket's segment in bits 3..17, the wheel slot of the multiplier in 0..2.
-constexpr uint32_t RecordShift = 18;
-static_assert((Bytes - 1) << 3 < 1u << RecordShift);
-static_assert(uint64_t{WheelStepsCount} << RecordShift <= UINT32_MAX);
+// Eight steps of a record advance 8 * p bytes, at most 8 * 65543; carried
+// positions (below Bytes plus a step) and their slot fit 32 bits.
+static_assert((uint64_t{Bytes} + 8 * 65543) << 3 < uint64_t{1} << 32);
 
 alignas(64) uint8_t Flags[Bytes];
-// Next multiple of prime k below BucketPrimeLimit: byte position in the
-// current segment << 3 | slot.
+// Record k's next multiple: byte position in the current segment << 3 |
+// wheel slot of its multiplier.
 uint32_t NextMultiple[WheelStepsCount];
-uint32_t Buckets[BucketCount][WheelStepsCount];  // every prime is in at most one
-uint32_t BucketFill[BucketCount];
 
 const uint32_t* const SievingPrimes = SmallPrimes + 3;  // record k: SievingPrimes[k]
 const uint32_t* const SievingPrimesEnd = SievingPrimes + WheelStepsCount;
 
-// Byte position relative to segStart and slot of the first multiple p * w
-// above segStart with w >= p a wheel number (w = p when p * p > segStart),
-// as position << 3 | slot.
+// The first multiple p * w above segStart with w >= p a wheel number (w = p
+// when p * p > segStart), as its byte position relative to segStart << 3 |
+// the slot of w.
 uint32_t FirstMultiple(uint32_t p, const WheelStepRecord& record, uint32_t segStart) {
   uint32_t e;
   uint32_t j;
@@ -61,62 +51,99 @@ uint32_t FirstMultiple(uint32_t p, const WheelStepRecord& record, uint32_t segSt
   return WheelPosition(e * p - segStart) << 3 | j;
 }
 
-// Files a prime by its next multiple (position << 3 | slot relative to the
-// segment `segment`) in the bucket of the segment that holds it.
-void FileInBucket(uint32_t segment, uint32_t record, uint32_t next) {
-  const uint32_t position = next >> 3;
-  const uint32_t b = (segment + (position >> ByteShift)) & (BucketCount - 1);
-  Buckets[b][BucketFill[b]++] = record << RecordShift | (position & (Bytes - 1)) << 3 | (next & 7);
+// Strikes the multiples of one prime at the byte positions i, i + step[J],
+// ... below count, the multiplier of the first in slot J. The steps are taken
+// in the fixed order J, J + 1, ... so that each one is a register, not a load
+// indexed by the slot. Returns the first position not struck (at or above
+// count) << 3 | the slot of its multiplier.
+template <uint32_t J>
+uint32_t StrikeFrom(uint32_t i, uint32_t count, const uint32_t* step) {
+  const uint32_t s0 = step[J], s1 = step[(J + 1) & 7], s2 = step[(J + 2) & 7],
+                 s3 = step[(J + 3) & 7], s4 = step[(J + 4) & 7], s5 = step[(J + 5) & 7],
+                 s6 = step[(J + 6) & 7], s7 = step[(J + 7) & 7];
+  const uint32_t turn = s0 + s1 + s2 + s3 + s4 + s5 + s6 + s7;  // 8 * p
+  if (count > turn) {
+    for (const uint32_t limit = count - turn; i < limit;) {
+      Flags[i] = 0, i += s0;
+      Flags[i] = 0, i += s1;
+      Flags[i] = 0, i += s2;
+      Flags[i] = 0, i += s3;
+      Flags[i] = 0, i += s4;
+      Flags[i] = 0, i += s5;
+      Flags[i] = 0, i += s6;
+      Flags[i] = 0, i += s7;
+    }
+  }
+  // Now i + turn >= count: at most eight more.
+  if (i >= count) return i << 3 | J;
+  Flags[i] = 0, i += s0;
+  if (i >= count) return i << 3 | ((J + 1) & 7);
+  Flags[i] = 0, i += s1;
+  if (i >= count) return i << 3 | ((J + 2) & 7);
+  Flags[i] = 0, i += s2;
+  if (i >= count) return i << 3 | ((J + 3) & 7);
+  Flags[i] = 0, i += s3;
+  if (i >= count) return i << 3 | ((J + 4) & 7);
+  Flags[i] = 0, i += s4;
+  if (i >= count) return i << 3 | ((J + 5) & 7);
+  Flags[i] = 0, i += s5;
+  if (i >= count) return i << 3 | ((J + 6) & 7);
+  Flags[i] = 0, i += s6;
+  if (i >= count) return i << 3 | ((J + 7) & 7);
+  Flags[i] = 0, i += s7;
+  return i << 3 | J;
 }
 
-// The primes below BucketPrimeLimit, records 0 .. primes - 1: strike the
-// multiples below count and carry the next one into the following segment.
-void StrikeSmallPrimes(uint32_t primes, uint32_t count) {
-  for (uint32_t k = 0; k < primes; ++k) {
-    uint32_t i = NextMultiple[k] >> 3;
-    uint32_t j = NextMultiple[k] & 7;
-    const uint32_t* const step = WheelSteps[k].step;
-    const uint32_t turn = 8 * SievingPrimes[k];  // eight steps: one turn of p
-    if (count > turn) {
-      const uint32_t limit = count - turn;
-      while (i < limit) {
-        for (uint32_t n = 0; n < 8; ++n) {
-          Flags[i] = 0;
-          i += step[j];
-          j = (j + 1) & 7;
-        }
-      }
-    }
-    while (i < count) {
-      Flags[i] = 0;
-      i += step[j];
-      j = (j + 1) & 7;
-    }
-    NextMultiple[k] = (i - count) << 3 | j;
+// next: position << 3 | slot, as StrikeFrom returns it.
+uint32_t StrikeDense(uint32_t next, uint32_t count, const uint32_t* step) {
+  const uint32_t i = next >> 3;
+  switch (next & 7) {
+    case 0:
+      return StrikeFrom<0>(i, count, step);
+    case 1:
+      return StrikeFrom<1>(i, count, step);
+    case 2:
+      return StrikeFrom<2>(i, count, step);
+    case 3:
+      return StrikeFrom<3>(i, count, step);
+    case 4:
+      return StrikeFrom<4>(i, count, step);
+    case 5:
+      return StrikeFrom<5>(i, count, step);
+    case 6:
+      return StrikeFrom<6>(i, count, step);
+    default:
+      return StrikeFrom<7>(i, count, step);
   }
 }
 
-// The primes waiting for this segment: strike their multiples and, unless
-// this is the last segment, file each in the bucket of its next multiple.
-void StrikeBucket(uint32_t segment, uint32_t count, bool last) {
-  const uint32_t b = segment & (BucketCount - 1);
-  const uint32_t n = BucketFill[b];
-  // Before the last segment every next multiple lies in a later segment, so
-  // this bucket is refilled only when the ring comes round to it again.
-  BucketFill[b] = 0;
-  for (uint32_t e = 0; e < n; ++e) {
-    const uint32_t entry = Buckets[b][e];
-    const uint32_t record = entry >> RecordShift;
-    uint32_t i = (entry >> 3) & (Bytes - 1);
-    uint32_t j = entry & 7;
-    const uint32_t* const step = WheelSteps[record].step;
-    while (i < count) {
-      Flags[i] = 0;
-      i += step[j];
-      j = (j + 1) & 7;
-    }
-    if (!last) FileInBucket(segment, record, i << 3 | j);
+// A prime that strikes a segment only a few times: a plain loop, whose exit
+// is its only branch that the processor cannot foresee.
+uint32_t StrikeSparse(uint32_t next, uint32_t count, const uint32_t* step) {
+  uint32_t i = next >> 3;
+  uint32_t j = next & 7;
+  while (i < count) {
+    Flags[i] = 0;
+    i += step[j];
+    j = (j + 1) & 7;
   }
+  return i << 3 | j;
+}
+
+// Strikes the multiples of records 0 .. primes - 1 below count and carries
+// each next multiple into the following segment. The first `dense` records
+// go through the segment one level-1 chunk at a time.
+void StrikeSegment(uint32_t primes, uint32_t dense, uint32_t count) {
+  dense = std::min(dense, primes);
+  for (uint32_t chunkEnd = ChunkBytes; chunkEnd < count; chunkEnd += ChunkBytes) {
+    for (uint32_t k = 0; k < dense; ++k)
+      NextMultiple[k] = StrikeDense(NextMultiple[k], chunkEnd, WheelSteps[k].step);
+  }
+  uint32_t k = 0;
+  for (; k < dense; ++k)
+    NextMultiple[k] = StrikeDense(NextMultiple[k], count, WheelSteps[k].step) - (count << 3);
+  for (; k < primes; ++k)
+    NextMultiple[k] = StrikeSparse(NextMultiple[k], count, WheelSteps[k].step) - (count << 3);
 }
 
 // Eight flags (one turn of 30 numbers) as one word; flags are 0 or 1.
@@ -129,35 +156,26 @@ uint64_t LoadTurn(uint32_t turn) {
 static_assert(std::endian::native == std::endian::little,
               "the flag scan reads eight flag bytes as one little-endian word");
 
-// Sieves (start, end] segment by segment; Visit(segStart, turns) reads the
+// Sieves (start, end] segment by segment; visit(segStart, turns) reads the
 // flags of each segment.
 template <typename Visit>
 void SieveStretch(uint32_t start, uint32_t end, Visit&& visit) {
   const uint32_t* nextPrime = SievingPrimes;
-  uint32_t smallPrimes = 0;
-  for (uint32_t& fill : BucketFill)
-    fill = 0;
-  for (uint32_t segment = 0; start != end; ++segment) {
-    const bool last = end - start <= Numbers;
-    const uint32_t segEnd = last ? end : start + Numbers;
+  const uint32_t dense = CountNotAbove(SievingPrimes, SievingPrimesEnd, DenseLimit);
+  uint32_t primes = 0;  // records in use
+  while (start != end) {
+    const uint32_t segEnd = end - start > Numbers ? start + Numbers : end;
     const uint32_t count = WheelCount(segEnd - start);
     const uint32_t turns = (count + 7) / 8;
     std::memset(Flags, 1, count);
     std::memset(Flags + count, 0, 8 * turns - count);
 
-    // The primes whose square falls at or below this segment's end join.
+    // The primes whose square is at most this segment's end join, in order.
     const uint32_t root = Isqrt(segEnd);
-    for (; nextPrime != SievingPrimesEnd && *nextPrime <= root; ++nextPrime) {
-      const auto k = static_cast<uint32_t>(nextPrime - SievingPrimes);
-      const uint32_t next = FirstMultiple(*nextPrime, WheelSteps[k], start);
-      if (*nextPrime < BucketPrimeLimit)
-        NextMultiple[smallPrimes++] = next;  // k == smallPrimes: they join in order
-      else
-        FileInBucket(segment, k, next);
-    }
+    for (; nextPrime != SievingPrimesEnd && *nextPrime <= root; ++nextPrime, ++primes)
+      NextMultiple[primes] = FirstMultiple(*nextPrime, WheelSteps[primes], start);
 
-    StrikeSmallPrimes(smallPrimes, count);
-    StrikeBucket(segment, count, last);
+    StrikeSegment(primes, dense, count);
     visit(start, turns);
     start = segEnd;
   }

@@ -1,31 +1,32 @@
 // Sieve of Eratosthenes over a long stretch of consecutive segments.
 //
 // SieveSegment finds every sieving prime's first multiple anew in each
-// segment, with three divisions per prime. Here the search is made once, in
+// segment, with three divisions per prime. Here that search is made once, in
 // the first segment that needs the prime; afterwards each prime's next
 // multiple is carried from one segment to the next as a byte position
-// (relative to the current segment) and a wheel slot.
+// (relative to the current segment) and the wheel slot of its multiplier.
 //
-// Same wheel of 30 and the same WheelSteps records as SieveSegment; a segment
-// has 32768 flag bytes (122880 numbers, one level-1 cache). Primes below
-// 32768 strike every segment and are visited in every segment, in increasing
-// order. Larger primes hit a segment less than once on average: each waits in
-// the bucket of the segment that holds its next multiple (a ring of 8 buckets;
-// that multiple is at most 4 segments ahead) and costs nothing in the
-// segments that it skips.
+// Same wheel of 30 and the same WheelSteps records as SieveSegment. A segment
+// has 262144 flag bytes (983040 numbers), so that even the largest sieving
+// prime, 65521, strikes it about four times and the per-prime cost of a
+// segment stays small. The primes up to 2048, which strike densely, go
+// through the segment one 32 KiB chunk at a time so that their stores stay in
+// the level-1 cache; each of their strike loops takes its eight steps in
+// registers. (Primes that skip whole segments, and buckets for them, do not
+// occur at this segment size.)
 //
 // Bounds: start a multiple of 30, 30 <= start <= end <= 2^32 - 1; every prime
 // of (start, end] is reported (QueryState.lo is not read). Positions are kept
-// relative to the current segment and stay below 2^18, so nothing overflows
+// relative to the current segment and stay below 2^20, so nothing overflows
 // near 2^32. Needs the complete WheelSteps (SieveReady). No allocation: the
-// state of all 6542 primes lives in process-wide arrays, so the functions are
-// not reentrant (like SieveSegment).
+// state of the 6542 records lives in process-wide arrays, so the functions
+// are not reentrant (like SieveSegment).
 #pragma once
 #include <cstdint>
 
 namespace taravel {
 
-inline constexpr uint32_t StretchSegmentNumbers = 122880;  // numbers per segment
+inline constexpr uint32_t StretchSegmentNumbers = 983040;  // numbers per segment
 
 // Stores the primes of (start, end] at out in increasing order; returns the
 // position after the last one stored.

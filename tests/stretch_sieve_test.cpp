@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/stretch_sieve.h"
+#include "engine/wheel_sieve.h"
 #include "tests/test_support.h"
 
 namespace taravel {
@@ -48,22 +49,25 @@ TEST(StretchSieve, RandomStretchesMatchPrimesieve) {
   auto rng = test::SeededRandom("StretchSieve.RandomStretchesMatchPrimesieve");
   constexpr uint32_t S = StretchSegmentNumbers;
   for (int i = 0; i < 120; ++i) {
-    // 1 to 50 segments, most with a partial last one; starts at every scale,
-    // unaligned to any segment grid, and a third of them run into 2^32 - 1.
+    // 1 to 50 segments of SieveSegment's width (up to about five of the
+    // stretch's own), most with a partial last one; starts at every scale,
+    // unaligned to any segment grid, and a third of them run up to 2^32 - 1
+    // or just below it.
     const uint32_t segments = test::Uniform(rng, 1, 50);
-    const uint32_t length = (segments - 1) * S + (rng() % 4 == 0 ? S : test::Uniform(rng, 1, S));
+    const uint32_t length =
+        (segments - 1) * SegmentNumbers +
+        (rng() % 4 == 0 ? SegmentNumbers : test::Uniform(rng, 1, SegmentNumbers));
     const int scale = static_cast<int>(rng() % 3);
     uint32_t start;
     if (scale == 0) {
       start = test::Uniform(rng, 1, 3000000) * 30;
     } else if (scale == 1) {
       start = test::Uniform(rng, 1, (4294967295u - length) / 30) * 30;
-    } else {  // ending within the last 2 * S numbers, or at 2^32 - 1 exactly
+    } else {
       const uint32_t top = rng() % 2 ? 4294967295u : 4294967295u - test::Uniform(rng, 0, 2 * S);
       start = (top - length) / 30 * 30;
     }
-    const uint32_t end = start + length;
-    ExpectStretchMatches(start, end);
+    ExpectStretchMatches(start, start + length);
     if (::testing::Test::HasFatalFailure()) return;
   }
 }
