@@ -146,6 +146,9 @@ void StrikeSegment(uint32_t primes, uint32_t dense, uint32_t count) {
     NextMultiple[k] = StrikeSparse(NextMultiple[k], count, WheelSteps[k].step) - (count << 3);
 }
 
+static_assert(std::endian::native == std::endian::little,
+              "the flag scan reads eight flag bytes as one little-endian word");
+
 // Eight flags (one turn of 30 numbers) as one word; flags are 0 or 1.
 uint64_t LoadTurn(uint32_t turn) {
   uint64_t word;
@@ -153,11 +156,30 @@ uint64_t LoadTurn(uint32_t turn) {
   return word;
 }
 
-static_assert(std::endian::native == std::endian::little,
-              "the flag scan reads eight flag bytes as one little-endian word");
+// The 64 flags of eight turns from `turn` on as the bits of one word: each
+// turn's eight 0/1 bytes are gathered into one byte by a multiplication
+// whose partial products never overlap.
+uint64_t LoadFlagBits(uint32_t turn) {
+  uint64_t bits = 0;
+  for (uint32_t t = 0; t < 8; ++t)
+    bits |= (LoadTurn(turn + t) * 0x0102040810204080ull) >> 56 << 8 * t;
+  return bits;
+}
 
-// Sieves (start, end] segment by segment; visit(segStart, turns) reads the
-// flags of each segment.
+// Bit b of LoadFlagBits stands for the number 30 * (b / 8) + residue above
+// the base of its eight turns.
+constexpr auto BitOffsets = [] {
+  struct {
+    uint32_t offset[64];
+  } table{};
+  for (uint32_t b = 0; b < 64; ++b)
+    table.offset[b] = 30 * (b / 8) + WheelResidues[b % 8];
+  return table;
+}();
+
+// Sieves (start, end] segment by segment; visit(segStart, groups) reads the
+// flags of each segment, in groups of eight turns (64 bytes; the bytes after
+// the segment's last wheel number are 0).
 template <typename Visit>
 void SieveStretch(uint32_t start, uint32_t end, Visit&& visit) {
   const uint32_t* nextPrime = SievingPrimes;
@@ -166,9 +188,9 @@ void SieveStretch(uint32_t start, uint32_t end, Visit&& visit) {
   while (start != end) {
     const uint32_t segEnd = end - start > Numbers ? start + Numbers : end;
     const uint32_t count = WheelCount(segEnd - start);
-    const uint32_t turns = (count + 7) / 8;
+    const uint32_t groups = (count + 63) / 64;
     std::memset(Flags, 1, count);
-    std::memset(Flags + count, 0, 8 * turns - count);
+    std::memset(Flags + count, 0, 64 * groups - count);
 
     // The primes whose square is at most this segment's end join, in order.
     const uint32_t root = Isqrt(segEnd);
@@ -176,7 +198,7 @@ void SieveStretch(uint32_t start, uint32_t end, Visit&& visit) {
       NextMultiple[primes] = FirstMultiple(*nextPrime, WheelSteps[primes], start);
 
     StrikeSegment(primes, dense, count);
-    visit(start, turns);
+    visit(start, groups);
     start = segEnd;
   }
 }
@@ -184,10 +206,10 @@ void SieveStretch(uint32_t start, uint32_t end, Visit&& visit) {
 }  // namespace
 
 uint32_t* CollectStretch(uint32_t* out, uint32_t start, uint32_t end) {
-  SieveStretch(start, end, [&out](uint32_t base, uint32_t turns) {
-    for (uint32_t t = 0; t < turns; ++t, base += 30) {
-      for (uint64_t word = LoadTurn(t); word != 0; word &= word - 1)
-        *out++ = base + WheelResidues[std::countr_zero(word) / 8];
+  SieveStretch(start, end, [&out](uint32_t base, uint32_t groups) {
+    for (uint32_t g = 0; g < groups; ++g, base += 240) {
+      for (uint64_t bits = LoadFlagBits(8 * g); bits != 0; bits &= bits - 1)
+        *out++ = base + BitOffsets.offset[std::countr_zero(bits)];
     }
   });
   return out;
@@ -195,8 +217,8 @@ uint32_t* CollectStretch(uint32_t* out, uint32_t start, uint32_t end) {
 
 uint32_t CountStretch(uint32_t start, uint32_t end) {
   uint64_t total = 0;
-  SieveStretch(start, end, [&total](uint32_t, uint32_t turns) {
-    for (uint32_t t = 0; t < turns; ++t)
+  SieveStretch(start, end, [&total](uint32_t, uint32_t groups) {
+    for (uint32_t t = 0; t < 8 * groups; ++t)
       total += (LoadTurn(t) * 0x0101010101010101ull) >> 56;
   });
   return static_cast<uint32_t>(total);
