@@ -60,16 +60,22 @@ inline void CopyQuadTail(char*& out, uint32_t value) {
 }
 }  // namespace detail
 
+// The d low-order digits of the base-10000 number l2 l1 l0 at out; returns
+// the position after them.
 template <int Digits>
-inline void WriteDigits(char** cursor) {
+inline char* WriteLimbDigits(char* out, uint32_t l0, uint32_t l1, uint32_t l2) {
   static_assert(Digits >= 1 && Digits <= 10);
   constexpr int top = (Digits - 1) % 4 + 1;  // digits of the most significant limb
   constexpr int limbs = (Digits + 3) / 4;
-  char* out = *cursor;
-  if constexpr (limbs == 3) detail::CopyQuadTail<top>(out, DecimalLimbs[2]);
-  if constexpr (limbs >= 2) detail::CopyQuadTail<limbs == 2 ? top : 4>(out, DecimalLimbs[1]);
-  detail::CopyQuadTail<limbs == 1 ? top : 4>(out, DecimalLimbs[0]);
-  *cursor = out;
+  if constexpr (limbs == 3) detail::CopyQuadTail<top>(out, l2);
+  if constexpr (limbs >= 2) detail::CopyQuadTail<limbs == 2 ? top : 4>(out, l1);
+  detail::CopyQuadTail<limbs == 1 ? top : 4>(out, l0);
+  return out;
+}
+
+template <int Digits>
+inline void WriteDigits(char** cursor) {
+  *cursor = WriteLimbDigits<Digits>(*cursor, DecimalLimbs[0], DecimalLimbs[1], DecimalLimbs[2]);
 }
 
 }  // namespace taravel

@@ -15,35 +15,41 @@ uint32_t Ceil(uint32_t n, uint32_t d) {
   return (d + n - 1) / d;
 }
 
-// Adds a gap below 10000 to the number held in DecimalLimbs (base 10000).
-inline void AddGap(uint32_t gap) {
-  uint32_t* limb = DecimalLimbs;
-  *limb += gap;
-  while (*limb >= 10000) {
-    *limb -= 10000;
-    ++limb[1];
-    ++limb;
-  }
-}
-
 // Writes the primes [first, last) of one digit class, each followed by its
-// separator except the last; returns the cursor after the last number.
+// separator except the last; returns the cursor after the last number. The
+// number is followed in base-10000 limbs, adding each gap (below 10000, so
+// one carry per limb at most); the limbs stay in locals for the group, so
+// that the digit stores cannot force them back to memory.
 template <int Digits>
-char* RenderGroup(const uint32_t* first, const uint32_t* last, uint32_t& prev, char* cursor,
+char* RenderGroup(const uint32_t* first, const uint32_t* last, uint32_t& prevPrime, char* cursor,
                   bool noLineBreaks) {
   constexpr uint32_t perLine = PerLine[Digits];
+  uint32_t l0 = DecimalLimbs[0], l1 = DecimalLimbs[1], l2 = DecimalLimbs[2];
+  uint32_t prev = prevPrime;
   uint32_t onLine = 0;
   for (const uint32_t* p = first;;) {
-    AddGap(*p - prev);
+    l0 += *p - prev;
     prev = *p;
-    WriteDigits<Digits>(&cursor);
-    if (++p == last) return cursor;
+    if (l0 >= 10000) {
+      l0 -= 10000;
+      if (++l1 >= 10000) {
+        l1 -= 10000;
+        ++l2;
+      }
+    }
+    cursor = WriteLimbDigits<Digits>(cursor, l0, l1, l2);
+    if (++p == last) break;
     if (!noLineBreaks && ++onLine == perLine) {
       *cursor = '\n';
       onLine = 0;
     }
     ++cursor;
   }
+  DecimalLimbs[0] = l0;
+  DecimalLimbs[1] = l1;
+  DecimalLimbs[2] = l2;
+  prevPrime = prev;
+  return cursor;
 }
 
 using GroupRenderer = char* (*)(const uint32_t*, const uint32_t*, uint32_t&, char*, bool);
