@@ -30,7 +30,7 @@ uint32_t PreviousPrime32(uint64_t n) {  // 3 <= n <= 2^32
 
 // Odd candidates start + 2 i * step (step = +1 upward, -1 downward), i < the
 // window length; start odd and above 2^32 - 2^16 so that no candidate equals
-// a sieving prime and every candidate stays above 2^20.
+// a sieving prime (all below 2^22).
 class CandidateWindow {
  public:
   CandidateWindow(const Natural& start, int step)
@@ -111,7 +111,7 @@ class CandidateWindow {
 }  // namespace
 
 uint32_t SieveBound(size_t bits) {
-  uint64_t bound = static_cast<uint64_t>(bits) * bits / 8;
+  uint64_t bound = static_cast<uint64_t>(bits) * bits / 4;
   return static_cast<uint32_t>(std::clamp<uint64_t>(bound, 1u << 10, kSmallPrimeLimit));
 }
 

@@ -1,10 +1,11 @@
 // The nearest prime above or below a non-negative integer.
 //
-// Below 2^32 candidates are decided exactly by trial division. Above, the
-// odd candidates of a window of about 0.35 * bits numbers are first sieved
-// by the odd primes up to a bound that grows with the size (2^10 to 2^20),
+// Below 2^32 candidates are decided exactly by trial division. Above, a
+// window of max(1024, bits) odd candidates is first sieved by the odd primes
+// up to a bound that grows with the size (bits^2 / 4, between 2^10 and 2^22),
 // from residues computed once per search and advanced per window; only the
-// survivors get the Baillie-PSW test, in order, until one passes.
+// survivors get the Baillie-PSW test, in order, until one passes. The window
+// spans about three average prime gaps, so one usually suffices.
 #pragma once
 #include "natural.h"
 

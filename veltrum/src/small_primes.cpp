@@ -1,4 +1,4 @@
-// Sieve of Eratosthenes over the odd numbers below 2^20.
+// Sieve of Eratosthenes over the odd numbers below 2^22.
 #include "small_primes.h"
 
 namespace veltrum {

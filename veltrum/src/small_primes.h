@@ -1,4 +1,4 @@
-// The odd primes below 2^20, made once by a sieve of Eratosthenes on first
+// The odd primes below 2^22, made once by a sieve of Eratosthenes on first
 // use (thread-safe static initialization), for trial division and sieving.
 #pragma once
 #include <cstdint>
@@ -6,7 +6,7 @@
 
 namespace veltrum {
 
-constexpr uint32_t kSmallPrimeLimit = 1u << 20;
+constexpr uint32_t kSmallPrimeLimit = 1u << 22;
 
 // 3, 5, 7, ... up to kSmallPrimeLimit, ascending.
 const std::vector<uint32_t>& OddSmallPrimes();
