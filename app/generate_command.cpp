@@ -120,6 +120,9 @@ bool ProduceOutput(GenerateView& view, char* buffer, uint32_t chars, bool factor
   std::snprintf(text, TextSize, "Output: %0.3fms", EndTimedStep() * static_cast<double>(0.001f));
   view.SetItemText(IDC_OUTPUT_GROUP, text);
   view.EnableClose(true);
+  // The text holds everything now: the list's memory (813 MB for the whole
+  // range) goes back before the file is written, not after.
+  FreePrimeList();
 
   uint32_t length = chars;
   if (factorize) {
