@@ -1,0 +1,32 @@
+#include "app/generator_app.h"
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include "app/generator_dlg.h"
+#include "app/win32/rich_edit.h"
+#include "engine/engine_tables.h"
+
+const char kTablesFailedMessage[] =
+    "The prime number tables could not be built at start-up.\n\n"
+    "Taravel cannot work without them and will close now.";
+
+CGeneratorApp::CGeneratorApp() : CWinApp("Taravel") {}
+
+bool CGeneratorApp::InitInstance() {
+  if (!taravel::TablesComplete) {
+    ::MessageBoxA(nullptr, kTablesFailedMessage, "Taravel", MB_OK | MB_ICONERROR);
+    return false;
+  }
+
+  win::InitRichEdit();
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+  ::InitCommonControlsEx(&controls);
+
+  CGeneratorDlg dialog;
+  m_pMainWnd = &dialog;
+  dialog.DoModal(nullptr);
+  m_pMainWnd = nullptr;
+  return false;  // no message loop of the application's own: the program ends
+}

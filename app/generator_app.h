@@ -1,0 +1,14 @@
+// The application object: runs the main dialog once; the program ends when
+// it closes.
+#pragma once
+#include "app/win32/app.h"
+
+class CGeneratorApp : public win::CWinApp {
+ public:
+  CGeneratorApp();
+  bool InitInstance() override;
+};
+
+// Text of the message shown when the start-up build of the prime tables did
+// not complete; the program then ends without serving a request.
+extern const char kTablesFailedMessage[];

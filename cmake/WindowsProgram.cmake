@@ -1,0 +1,66 @@
+# The Windows program Taravel.exe (32-bit, cross-built with mingw-w64), its
+# resources, and its GUI tests, which ctest runs through Wine.
+
+# Resources: compiled by windres outside the C++ flags (the project's
+# warning options mean nothing to windres). The Chinese templates come from a
+# code page 936 file that says so with #pragma code_page(936).
+set(TARAVEL_RES_DIR ${CMAKE_CURRENT_SOURCE_DIR}/res)
+set(TARAVEL_RES_OBJ ${CMAKE_CURRENT_BINARY_DIR}/taravel_res.o)
+add_custom_command(
+  OUTPUT ${TARAVEL_RES_OBJ}
+  COMMAND ${CMAKE_RC_COMPILER} -I ${TARAVEL_RES_DIR} -O coff -i ${TARAVEL_RES_DIR}/taravel.rc
+          -o ${TARAVEL_RES_OBJ}
+  DEPENDS ${TARAVEL_RES_DIR}/taravel.rc ${TARAVEL_RES_DIR}/taravel_zh.rc
+          ${TARAVEL_RES_DIR}/taravel_dialogs.rc ${TARAVEL_RES_DIR}/resource.h
+          ${TARAVEL_RES_DIR}/taravel.ico ${TARAVEL_RES_DIR}/taravel.manifest
+  COMMENT "Compiling the resources of Taravel.exe"
+  VERBATIM)
+set_source_files_properties(${TARAVEL_RES_OBJ} PROPERTIES EXTERNAL_OBJECT TRUE GENERATED TRUE)
+
+# The dialog layer, the number edit control and the dialogs of the program.
+add_library(taravel_win STATIC
+  app/win32/app.cpp
+  app/win32/dialog.cpp
+  app/win32/rich_edit.cpp
+  app/win32/tool_tip.cpp
+  app/win32/window.cpp
+  app/number_edit.cpp
+  app/help_loader.cpp
+  app/generator_dlg.cpp
+  app/generator_app.cpp
+)
+target_compile_definitions(taravel_win PUBLIC WINVER=0x0501 _WIN32_WINNT=0x0501 _WIN32_IE=0x0600)
+target_link_libraries(taravel_win PUBLIC taravel_core comctl32 comdlg32 gdi32 user32 advapi32)
+
+add_executable(taravel_windows WIN32 app/win_main.cpp ${TARAVEL_RES_OBJ})
+set_target_properties(taravel_windows PROPERTIES OUTPUT_NAME Taravel)
+target_link_libraries(taravel_windows PRIVATE taravel_win)
+# 4 GB of address space instead of 2 GB for the listings.
+target_link_options(taravel_windows PRIVATE -Wl,--large-address-aware)
+
+if(TARAVEL_BUILD_TESTS)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_CURRENT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  include(GoogleTest)
+
+  add_executable(taravel_gui_tests
+    tests/win/gui_test_main.cpp
+    tests/win/gui_test_support.cpp
+    tests/win/dialog_layer_test.cpp
+    tests/win/number_edit_test.cpp
+    tests/win/generator_dlg_test.cpp
+    tests/win/resources_test.cpp
+    ${TARAVEL_RES_OBJ}
+  )
+  target_include_directories(taravel_gui_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(taravel_gui_tests PRIVATE taravel_win gtest version)
+  target_link_options(taravel_gui_tests PRIVATE -Wl,--large-address-aware)
+  # A dialog left open by a fault would wait for a user: end such a test.
+  gtest_discover_tests(taravel_gui_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 30)
+
+  # Drives the main dialog to a state worth a picture (scripts/screenshots.sh).
+  add_executable(taravel_screenshot WIN32 tests/win/screenshot_main.cpp ${TARAVEL_RES_OBJ})
+  target_link_libraries(taravel_screenshot PRIVATE taravel_win)
+endif()
