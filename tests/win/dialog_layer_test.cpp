@@ -24,8 +24,8 @@ TEST(ParseUnsigned32Test, AcceptsPlainDecimalsUpTo4294967295) {
 
 TEST(ParseUnsigned32Test, RefusesEverythingElseAndLeavesTheValue) {
   for (const char* text :
-       {"", " ", "4294967296", "4294967300", "9999999999", "18446744073709551616",
-        "42949672950", "-1", "+5", "12x4", "1 2", "0x10", "1,000", "1.5", "٣"}) {
+       {"", " ", "4294967296", "4294967300", "9999999999", "18446744073709551616", "42949672950",
+        "-1", "+5", "12x4", "1 2", "0x10", "1,000", "1.5", "٣"}) {
     uint32_t value = 99;
     EXPECT_FALSE(win::ParseUnsigned32(text, value)) << text;
     EXPECT_EQ(value, 99u) << text;

@@ -48,9 +48,7 @@ class GeneratorDlgTest : public ::testing::Test {
     SetText(IDC_MIN, min);
     SetText(IDC_MAX, max);
   }
-  bool Topmost() {
-    return (::GetWindowLongA(dlg.m_hWnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
-  }
+  bool Topmost() { return (::GetWindowLongA(dlg.m_hWnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
   std::string Tip(int id) { return dlg.m_toolTip.GetText(Item(id)); }
   std::string Output() {  // the left window's text with its line breaks as "\n"
     std::string text = dlg.m_editOutput.GetWindowText();
@@ -124,7 +122,8 @@ TEST_F(GeneratorDlgTest, ArrowsMoveTheRangeByItsWidthWrapAndClamp) {
       {"4294967295", "4294967295", IDC_ARROW_RIGHT, "0", "0"},
   };
   for (const ArrowCase& c : cases) {
-    SCOPED_TRACE(std::string(c.min) + ".." + c.max + (c.button == IDC_ARROW_LEFT ? " <--" : " -->"));
+    SCOPED_TRACE(std::string(c.min) + ".." + c.max +
+                 (c.button == IDC_ARROW_LEFT ? " <--" : " -->"));
     // The fields are read first, with the range check against the stored
     // max, so go through a wide stored range to any new one.
     dlg.m_nMin = 0;
@@ -243,7 +242,7 @@ TEST_F(GeneratorDlgTest, SystemMenuAboutItemAndF1OpenTheAboutBox) {
     EXPECT_NE(seen.text.find("Taravel Version 6.0"), std::string::npos);
   }
   EXPECT_EQ(f1InAbout, FALSE);
-  EXPECT_EQ(secondBoxes, 3);  // the three later boxes, none from F1 inside a box
+  EXPECT_EQ(secondBoxes, 3);                   // the three later boxes, none from F1 inside a box
   EXPECT_TRUE(::IsWindowEnabled(dlg.m_hWnd));  // the owner is enabled again
 }
 

@@ -59,7 +59,8 @@ std::string ClassName(HWND hwnd) {
 }
 
 DialogWatcher::DialogWatcher(Action onDialog) : m_onDialog(std::move(onDialog)) {
-  for (HWND hwnd : ThreadWindows()) m_known.insert(hwnd);
+  for (HWND hwnd : ThreadWindows())
+    m_known.insert(hwnd);
   s_watcher = this;
   m_timer = ::SetTimer(nullptr, 0, 40, OnTimer);
 }

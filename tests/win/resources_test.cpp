@@ -138,7 +138,9 @@ TEST(ResourcesTest, MainDialogHasItsControlsInTabOrderInBothLanguages) {
     SCOPED_TRACE(i);
     EXPECT_EQ(english[i].id, expected[i].id);
     EXPECT_EQ(english[i].className, expected[i].className);
-    if (expected[i].text) EXPECT_EQ(english[i].text, expected[i].text);
+    if (expected[i].text) {
+      EXPECT_EQ(english[i].text, expected[i].text);
+    }
     EXPECT_EQ(chinese[i].id, english[i].id);
     EXPECT_EQ(chinese[i].text, english[i].text);
     EXPECT_EQ(chinese[i].style, english[i].style);
@@ -156,9 +158,9 @@ TEST(ResourcesTest, IconIsOne32x32ImageOf16Colours) {
   const WORD count = *reinterpret_cast<const WORD*>(directory + 4);
   ASSERT_EQ(count, 1);
   const BYTE* entry = directory + 6;
-  EXPECT_EQ(entry[0], 32);  // width
-  EXPECT_EQ(entry[1], 32);  // height
-  EXPECT_EQ(entry[2], 16);  // colours
+  EXPECT_EQ(entry[0], 32);                                  // width
+  EXPECT_EQ(entry[1], 32);                                  // height
+  EXPECT_EQ(entry[2], 16);                                  // colours
   EXPECT_EQ(*reinterpret_cast<const WORD*>(entry + 6), 4);  // bits per pixel
 }
 
@@ -195,7 +197,8 @@ TEST(ResourcesTest, ManifestBringsCommonControls6) {
   char path[MAX_PATH] = "";
   ::GetModuleFileNameA(comctl, path, MAX_PATH);
   std::string lower = path;
-  for (char& c : lower) c = static_cast<char>(::tolower(static_cast<unsigned char>(c)));
+  for (char& c : lower)
+    c = static_cast<char>(::tolower(static_cast<unsigned char>(c)));
   EXPECT_NE(lower.find("winsxs"), std::string::npos) << path;
   EXPECT_NE(lower.find("common-controls_6595b64144ccf1df_6."), std::string::npos) << path;
 }

@@ -1,0 +1,47 @@
+# Sourced by the scripts that run the Windows program and its tests under
+# Wine. wine_start BUILD_DIR [own-display]: a Wine prefix kept inside the
+# build directory (made once, about 20 s), an X display (a private Xvfb
+# unless DISPLAY is set and "own-display" is not asked for), and a
+# wineserver started up front so that every later wine call is quick.
+# wine_stop ends the wineserver and the Xvfb that wine_start started.
+
+wine_start() {
+  local build_dir=$1 own_display=${2:-}
+  mkdir -p "$build_dir"
+  export WINEPREFIX
+  WINEPREFIX=$(cd "$build_dir" && pwd)/wineprefix
+  export WINEDEBUG=-all WINEARCH=win32
+  # No Mono or Gecko installer prompts while the prefix is made.
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+  TARAVEL_XVFB_PID=
+  if [ -n "$own_display" ] || [ -z "${DISPLAY:-}" ]; then
+    local fd_file
+    fd_file=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
+    TARAVEL_XVFB_PID=$!
+    for _ in $(seq 100); do [ -s "$fd_file" ] && break; sleep 0.1; done
+    export DISPLAY=":$(head -n1 "$fd_file")"
+    rm -f "$fd_file"
+  fi
+  if [ ! -f "$WINEPREFIX/.taravel-ready" ]; then
+    echo "wine: creating the prefix $WINEPREFIX" >&2
+    wineboot -i >/dev/null 2>&1
+    # Unmanaged windows hide at once on a bare X server (no window manager).
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+    # A CJK face for the Chinese dialogs' font.
+    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v '宋体' /d 'WenQuanYi Micro Hei' /f \
+      >/dev/null 2>&1
+    wineserver -w
+    touch "$WINEPREFIX/.taravel-ready"
+  fi
+  wineserver -p
+  wine cmd /c exit >/dev/null 2>&1
+}
+
+wine_stop() {
+  wineserver -k 2>/dev/null || true
+  if [ -n "${TARAVEL_XVFB_PID:-}" ]; then
+    kill "$TARAVEL_XVFB_PID" 2>/dev/null || true
+    wait "$TARAVEL_XVFB_PID" 2>/dev/null || true
+  fi
+}
