@@ -109,17 +109,44 @@ void Montgomery::SubN(Limb* a) const {
 }
 
 // REDC: for each low limb add m * n so that it becomes 0 (m = t_i * ninv),
-// carrying into the next limb up; the carry out of the top is kept in `top`
-// and enters one position higher on the next row. The result < 2n.
+// carrying into the next limb up; the carry out of the top of each pass is
+// kept in `top` and enters one position higher on the next pass. Rows go in
+// pairs: the second multiplier needs only the first two limbs of the first
+// row, and then both rows share one pass over t, halving its loads and
+// stores. The result < 2n.
 void Montgomery::Reduce(Residue& r) const {
   Limb* t = scratch_.data();
   const Limb* n = n_.data();
   const size_t k = k_;
   Limb top = 0;
-  for (size_t i = 0; i < k; ++i) {
-    Limb m = t[i] * ninv_;
-    Limb carry = 0;
+  size_t i = 0;
+  for (; i + 1 < k; i += 2) {
     Limb* row = t + i;
+    const Limb m0 = row[0] * ninv_;
+    Limb c0 = High(static_cast<Wide>(m0) * n[0] + row[0]);
+    Wide p = static_cast<Wide>(m0) * n[1] + row[1] + c0;
+    row[1] = Low(p);
+    c0 = High(p);
+    const Limb m1 = row[1] * ninv_;
+    Limb c1 = High(static_cast<Wide>(m1) * n[0] + row[1]);
+    for (size_t j = 2; j < k; ++j) {
+      Wide a = static_cast<Wide>(m0) * n[j] + row[j] + c0;
+      c0 = High(a);
+      Wide b = static_cast<Wide>(m1) * n[j - 1] + Low(a) + c1;
+      c1 = High(b);
+      row[j] = Low(b);
+    }
+    Wide a = static_cast<Wide>(row[k]) + c0 + top;
+    Wide b = static_cast<Wide>(m1) * n[k - 1] + Low(a) + c1;
+    row[k] = Low(b);
+    Wide s = static_cast<Wide>(row[k + 1]) + High(a) + High(b);
+    row[k + 1] = Low(s);
+    top = High(s);
+  }
+  if (i < k) {  // odd k: one last single row
+    Limb* row = t + i;
+    Limb m = row[0] * ninv_;
+    Limb carry = 0;
     for (size_t j = 0; j < k; ++j) {
       Wide p = static_cast<Wide>(m) * n[j] + row[j] + carry;
       row[j] = Low(p);
