@@ -135,6 +135,32 @@ TEST_F(BigNumberLibraryTest, BindsEveryExportFromThePrefixFolderAndCallsThem) {
   v.VB_delete(diff);
 }
 
+// The i686 build's own arithmetic (32-bit limbs) on a real search: the
+// primes next to a googol are 10^100 + 267 and 10^100 - 797.
+TEST_F(BigNumberLibraryTest, FindsThePrimesNextToAGoogol) {
+  Place(GoodDll(), L"Veltrum\\");
+  ASSERT_TRUE(Load());
+  const BigNumberLibrary& v = BoundBigNumberLibrary();
+  DecimalInteger d = v.VD_new();
+  BinaryInteger googol = v.VB_new(), prime = v.VB_new(), diff = v.VB_new();
+  v.VD_set_strA(d, ("1" + std::string(100, '0')).c_str());
+  v.VB_set_hi(googol, d);
+  v.VB_nextPrime(prime, googol);
+  v.VB_sub(diff, prime, googol);
+  v.VD_set_hx(d, diff);
+  EXPECT_STREQ(v.VD_getStrA(d, 12, 0), "+267");
+  v.VB_previousPrime(prime, googol);
+  v.VB_sub(diff, prime, googol);
+  v.VD_set_hx(d, diff);
+  EXPECT_STREQ(v.VD_getStrA(d, 12, 0), "-797");
+  v.VB_generatePrime(prime, 1024);
+  EXPECT_EQ(v.VB_getBits(prime), 1024u);
+  v.VD_delete(d);
+  v.VB_delete(googol);
+  v.VB_delete(prime);
+  v.VB_delete(diff);
+}
+
 TEST_F(BigNumberLibraryTest, FallsBackToTheProgramFolder) {
   Place(GoodDll(), L"app\\bin\\");
   ASSERT_TRUE(Load());
