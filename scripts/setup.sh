@@ -21,8 +21,9 @@ want=("${native_packages[@]}")
 case "${1:-all}" in
   native) ;;
   bench) want+=("${bench_packages[@]}") ;;
+  windows) want+=("${windows_packages[@]}") ;;
   all) want+=("${windows_packages[@]}" "${bench_packages[@]}") ;;
-  *) echo "usage: $0 [native|bench|all]" >&2; exit 2 ;;
+  *) echo "usage: $0 [native|bench|windows|all]" >&2; exit 2 ;;
 esac
 
 sudo_cmd=()
