@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the native tests in a release build and again
-# under AddressSanitizer and UndefinedBehaviorSanitizer.
+# under AddressSanitizer and UndefinedBehaviorSanitizer, and the Windows
+# program's tests, cross-built with mingw-w64 and run under Wine.
 # Installs what is missing first (scripts/setup.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,3 +27,16 @@ cmake --build build-veltrum-fuzz -j "$jobs" --target veltrum_fuzz_set_str
 mkdir -p build-veltrum-fuzz/corpus
 build-veltrum-fuzz/veltrum_fuzz_set_str -max_total_time=30 -max_len=4096 \
   build-veltrum-fuzz/corpus veltrum/fuzz/corpus
+
+echo "== Windows program and its GUI tests (mingw-w64, under Wine and Xvfb)"
+cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686-mingw.cmake \
+  -DTARAVEL_WERROR=ON >/dev/null
+cmake --build build-win -j "$jobs"
+# shellcheck source=scripts/wine-env.sh
+source scripts/wine-env.sh
+wine_start build-win own-display
+trap wine_stop EXIT
+# One test at a time: the dialogs share the display, the focus and the clipboard.
+ctest --test-dir build-win --output-on-failure
+wine_stop
+trap - EXIT
