@@ -29,6 +29,8 @@ int main(int argc, char** argv) {
                                  : MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
   CNumberEdit::s_lcid = chinese ? 2052 : 1033;
 
+  // The pointer in a corner, away from the tools: no tooltip in the picture.
+  ::SetCursorPos(0, 0);
   CGeneratorDlg dlg;
   if (!dlg.Create(nullptr)) return 1;
   ::SetDlgItemTextA(dlg.m_hWnd, IDC_MIN, "1");

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Pictures of the main window after a Generate of [1, 200] with "left window"
+# ticked, in English and in Chinese: build-win/screenshots/main-en.png and
+# main-zh.png. Runs under Wine in a virtual desktop on a private Xvfb, so that
+# the frame and the caption are drawn too.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh windows
+cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686-mingw.cmake \
+  -DTARAVEL_WERROR=ON >/dev/null
+cmake --build build-win -j 2 --target taravel_screenshot
+source scripts/wine-env.sh
+wine_start build-win own-display
+trap wine_stop EXIT
+out=build-win/screenshots
+mkdir -p "$out"
+for lang in en zh; do
+  done_file=$(mktemp -u /tmp/taravel-shot-XXXXXX)
+  log=$(mktemp)
+  wine explorer /desktop=taravel,800x600 build-win/taravel_screenshot.exe "$lang" \
+    "Z:$done_file" >"$log" 2>/dev/null &
+  pid=$!
+  for _ in $(seq 150); do grep -q '^window' "$log" && break; sleep 0.2; done
+  read -r _ x y w h < <(grep '^window' "$log" | tr -d '\r')
+  sleep 0.5
+  # The virtual desktop is the only X window, at the screen's origin.
+  import -display "$DISPLAY" -window root -crop "${w}x${h}+${x}+${y}" +repage "$out/main-$lang.png"
+  touch "$done_file"
+  wait "$pid" || true
+  rm -f "$done_file" "$log"
+  echo "wrote $out/main-$lang.png"
+done
