@@ -25,6 +25,17 @@ static_assert(Numbers == StretchSegmentNumbers && Numbers % 30 == 0);
 // positions (below Bytes plus a step) and their slot fit 32 bits.
 static_assert((uint64_t{Bytes} + 8 * 65543) << 3 < uint64_t{1} << 32);
 
+// The multiples of 7, 11, 13 and 17 repeat every 7 * 11 * 13 * 17 = 17017
+// turns: each segment starts as a copy of that pattern instead of all ones,
+// and those four primes (records 0 to 3) strike nothing themselves. Every
+// multiple of them above 30 is composite, and a stretch starts at 30 or
+// above.
+constexpr uint32_t PatternTurns = 7 * 11 * 13 * 17;
+constexpr uint32_t PatternBytes = 8 * PatternTurns;
+constexpr uint32_t PresievedRecords = 4;
+uint8_t Pattern[PatternBytes];
+bool PatternReady;
+
 alignas(64) uint8_t Flags[Bytes];
 // Record k's next multiple: byte position in the current segment << 3 |
 // wheel slot of its multiplier.
@@ -136,10 +147,10 @@ uint32_t StrikeSparse(uint32_t next, uint32_t count, const uint32_t* step) {
 void StrikeSegment(uint32_t primes, uint32_t dense, uint32_t count) {
   dense = std::min(dense, primes);
   for (uint32_t chunkEnd = ChunkBytes; chunkEnd < count; chunkEnd += ChunkBytes) {
-    for (uint32_t k = 0; k < dense; ++k)
+    for (uint32_t k = PresievedRecords; k < dense; ++k)
       NextMultiple[k] = StrikeDense(NextMultiple[k], chunkEnd, WheelSteps[k].step);
   }
-  uint32_t k = 0;
+  uint32_t k = std::min(PresievedRecords, primes);
   for (; k < dense; ++k)
     NextMultiple[k] = StrikeDense(NextMultiple[k], count, WheelSteps[k].step) - (count << 3);
   for (; k < primes; ++k)
@@ -148,6 +159,26 @@ void StrikeSegment(uint32_t primes, uint32_t dense, uint32_t count) {
 
 static_assert(std::endian::native == std::endian::little,
               "the flag scan reads eight flag bytes as one little-endian word");
+
+void BuildPattern() {
+  std::memset(Pattern, 1, PatternBytes);
+  for (uint32_t i = 0; i < PatternBytes; ++i) {
+    const uint32_t n = 30 * (i / 8) + WheelResidues[i % 8];
+    if (n % 7 == 0 || n % 11 == 0 || n % 13 == 0 || n % 17 == 0) Pattern[i] = 0;
+  }
+  PatternReady = true;
+}
+
+// Sets Flags[0 .. count) to the pattern from the turn of segStart on.
+void FillFromPattern(uint32_t segStart, uint32_t count) {
+  uint32_t from = segStart / 30 % PatternTurns * 8;
+  for (uint32_t done = 0; done < count;) {
+    const uint32_t n = std::min(count - done, PatternBytes - from);
+    std::memcpy(Flags + done, Pattern + from, n);
+    done += n;
+    from = 0;
+  }
+}
 
 // Eight flags (one turn of 30 numbers) as one word; flags are 0 or 1.
 uint64_t LoadTurn(uint32_t turn) {
@@ -185,11 +216,12 @@ void SieveStretch(uint32_t start, uint32_t end, Visit&& visit) {
   const uint32_t* nextPrime = SievingPrimes;
   const uint32_t dense = CountNotAbove(SievingPrimes, SievingPrimesEnd, DenseLimit);
   uint32_t primes = 0;  // records in use
+  if (!PatternReady) BuildPattern();
   while (start != end) {
     const uint32_t segEnd = end - start > Numbers ? start + Numbers : end;
     const uint32_t count = WheelCount(segEnd - start);
     const uint32_t groups = (count + 63) / 64;
-    std::memset(Flags, 1, count);
+    FillFromPattern(start, count);
     std::memset(Flags + count, 0, 64 * groups - count);
 
     // The primes whose square is at most this segment's end join, in order.

@@ -12,8 +12,10 @@
 // segment stays small. The primes up to 2048, which strike densely, go
 // through the segment one 32 KiB chunk at a time so that their stores stay in
 // the level-1 cache; each of their strike loops takes its eight steps in
-// registers. (Primes that skip whole segments, and buckets for them, do not
-// occur at this segment size.)
+// registers. A segment starts as a copy of the pattern of the multiples of 7,
+// 11, 13 and 17 (17017 turns, 136136 bytes built at the first call), so
+// those four strike nothing. (Primes that skip whole segments, and buckets
+// for them, do not occur at this segment size.)
 //
 // Bounds: start a multiple of 30, 30 <= start <= end <= 2^32 - 1; every prime
 // of (start, end] is reported (QueryState.lo is not read). Positions are kept
