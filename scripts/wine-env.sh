@@ -34,6 +34,15 @@ wine_start() {
     wineserver -w
     touch "$WINEPREFIX/.taravel-ready"
   fi
+  # This Wine build does not load the TrueType fonts of fonts-wine (Tahoma,
+  # the face behind "MS Shell Dlg"; Marlett, the caption buttons) from
+  # /usr/share/wine/fonts; it does load the prefix's Fonts folder.
+  local font
+  for font in /usr/share/wine/fonts/*.ttf; do
+    [ -e "$font" ] || continue
+    [ -e "$WINEPREFIX/drive_c/windows/Fonts/${font##*/}" ] ||
+      ln -s "$font" "$WINEPREFIX/drive_c/windows/Fonts/${font##*/}"
+  done
   wineserver -p
   wine cmd /c exit >/dev/null 2>&1
 }
