@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/generate_command.h"
 #include "app/generator_app.h"
@@ -261,6 +262,30 @@ TEST_F(GeneratorDlgTest, CloseIsRefusedWhileGreyed) {
   EXPECT_EQ(dlg.m_hWnd, nullptr);
 }
 
+// The tools are not subclassed: a tip shows only because the dialog relays
+// the mouse messages it sees to the tooltip control.
+TEST_F(GeneratorDlgTest, RelayedMouseMessagesShowTheTip) {
+  HWND button = Item(IDOK);
+  RECT rect;
+  ::GetWindowRect(button, &rect);
+  const POINT screen{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+  ::SetCursorPos(screen.x, screen.y);
+  POINT client = screen;
+  ::ScreenToClient(button, &client);
+  for (int i = 0; i < 3; ++i) {
+    ::PostMessageA(button, WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y + i));
+    Pump(20);
+  }
+  Pump(1200);  // past the tooltip's initial delay
+  EXPECT_TRUE(::IsWindowVisible(dlg.m_toolTip.m_hWnd));
+  TTTOOLINFOA current{};
+  current.cbSize = TTTOOLINFOA_V2_SIZE;
+  ASSERT_TRUE(
+      dlg.m_toolTip.SendMessage(TTM_GETCURRENTTOOLA, 0, reinterpret_cast<LPARAM>(&current)));
+  EXPECT_EQ(current.uId, reinterpret_cast<UINT_PTR>(button));
+  ::SetCursorPos(0, 0);
+}
+
 // ---------------------------------------------------------------------------
 // Generate, end to end through the dialog
 
@@ -303,6 +328,30 @@ TEST_F(GenerateTest, RangeWithBothOutputsWritesTheFileAndTheWindow) {
   EXPECT_EQ(::GetFocus(), Item(IDOK));
   HMENU systemMenu = ::GetSystemMenu(dlg.m_hWnd, FALSE);
   EXPECT_EQ(::GetMenuState(systemMenu, SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED, 0u);
+}
+
+// The menu that a right click in the read-only left window brings up, read
+// while it is tracked, then closed.
+TEST_F(GenerateTest, RightClickInTheLeftWindowOffersCopyButNotCutOrDelete) {
+  SetRange("1", "100");
+  Tick(IDC_LEFT_WINDOW);
+  Click(IDOK);
+  Pump();
+  dlg.m_editOutput.SetSel(0, 5);
+  std::vector<UINT> states;
+  guitest::MenuWatcher watcher([&](HMENU menu) {
+    for (int id = ID_NE_UNDO; id <= ID_NE_FONT; ++id) {
+      states.push_back(::GetMenuState(menu, id, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED));
+    }
+  });
+  RECT rect;
+  ::GetClientRect(Item(IDC_OUTPUT), &rect);
+  ::SendMessageA(Item(IDC_OUTPUT), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(20, 20));
+  ASSERT_EQ(states.size(), 7u);
+  const UINT grey = MF_GRAYED;
+  // Undo, Cut, Copy, Paste (empty clipboard), Delete, Select All, Font.
+  EXPECT_EQ(states, (std::vector<UINT>{grey, grey, 0, states[3], grey, 0, 0}));
+  EXPECT_EQ(::GetFocus(), Item(IDC_OUTPUT));
 }
 
 TEST_F(GenerateTest, FactorizationAndEmptyRange) {
@@ -378,6 +427,27 @@ TEST(GeneratorAppTest, RunsTheMainDialogModallyAndEnds) {
   EXPECT_EQ(watcher.seen[0].caption, "Taravel V6.0.0.3");
   EXPECT_EQ(app.m_pMainWnd, nullptr);
   EXPECT_TRUE(guitest::ThreadWindows().empty());
+}
+
+TEST(GeneratorAppTest, F1KeyInTheRunningDialogOpensTheAboutBox) {
+  CGeneratorApp app;
+  std::vector<std::string> order;
+  DialogWatcher watcher([&](HWND dialog) {
+    order.push_back(guitest::WindowText(dialog));
+    if (order.size() == 1) {  // the main dialog: the user presses F1
+      ::SetForegroundWindow(dialog);
+      INPUT keys[2] = {};
+      keys[0].type = keys[1].type = INPUT_KEYBOARD;
+      keys[0].ki.wVk = keys[1].ki.wVk = VK_F1;
+      keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+      ::SendInput(2, keys, sizeof(INPUT));
+    } else {  // the About box: close it, then the main dialog
+      guitest::PostOk(dialog);
+      guitest::PostCancel(::GetWindow(dialog, GW_OWNER));
+    }
+  });
+  EXPECT_FALSE(app.InitInstance());
+  EXPECT_EQ(order, (std::vector<std::string>{"Taravel V6.0.0.3", "About Taravel"}));
 }
 
 TEST(GeneratorAppTest, IncompleteTablesEndTheProgramWithAMessage) {

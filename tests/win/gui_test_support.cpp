@@ -89,6 +89,32 @@ void DialogWatcher::Scan() {
   }
 }
 
+namespace {
+MenuWatcher* s_menuWatcher = nullptr;
+}
+
+MenuWatcher::MenuWatcher(std::function<void(HMENU)> onMenu) : m_onMenu(std::move(onMenu)) {
+  s_menuWatcher = this;
+  m_timer = ::SetTimer(nullptr, 0, 40, OnTimer);
+}
+
+MenuWatcher::~MenuWatcher() {
+  ::KillTimer(nullptr, m_timer);
+  s_menuWatcher = nullptr;
+}
+
+void CALLBACK MenuWatcher::OnTimer(HWND, UINT, UINT_PTR, DWORD) {
+  if (!s_menuWatcher) return;
+  for (HWND hwnd : ThreadWindows()) {
+    if (ClassName(hwnd) != "#32768") continue;
+    const auto menu = reinterpret_cast<HMENU>(::SendMessageA(hwnd, MN_GETHMENU, 0, 0));
+    if (!menu) continue;
+    if (s_menuWatcher->m_onMenu) s_menuWatcher->m_onMenu(menu);
+    s_menuWatcher->m_onMenu = nullptr;
+    ::EndMenu();
+  }
+}
+
 void PostCancel(HWND dialog) {
   ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
 }

@@ -51,6 +51,21 @@ class DialogWatcher {
   UINT_PTR m_timer;
 };
 
+// While it lives, reads the pop-up menu being tracked on this thread (the
+// context menu) with `onMenu`, then ends the menu without a choice.
+class MenuWatcher {
+ public:
+  explicit MenuWatcher(std::function<void(HMENU)> onMenu);
+  ~MenuWatcher();
+  MenuWatcher(const MenuWatcher&) = delete;
+  MenuWatcher& operator=(const MenuWatcher&) = delete;
+
+ private:
+  static void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD);
+  std::function<void(HMENU)> m_onMenu;
+  UINT_PTR m_timer;
+};
+
 // Closes a dialog as its Cancel button would.
 void PostCancel(HWND dialog);
 void PostOk(HWND dialog);
