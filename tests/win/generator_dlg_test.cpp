@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,29 @@ TEST_F(GeneratorDlgTest, InvalidFieldsShowTheMessageAndChangeNothing) {
       ::SendMessageA(Item(IDC_LEFT_WINDOW), BM_SETCHECK, BST_UNCHECKED, 0);
     }
   }
+}
+
+// The fields take only typed digits, but a paste brings in anything.
+TEST_F(GeneratorDlgTest, PastedNonDigitsAreRefusedByGenerate) {
+  ASSERT_TRUE(::OpenClipboard(dlg.m_hWnd));
+  ::EmptyClipboard();
+  HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, 5);
+  std::memcpy(::GlobalLock(memory), "12x4", 5);
+  ::GlobalUnlock(memory);
+  ::SetClipboardData(CF_TEXT, memory);
+  ::CloseClipboard();
+  ::SendMessageA(Item(IDC_MIN), EM_SETSEL, 0, -1);
+  ::SendMessageA(Item(IDC_MIN), WM_PASTE, 0, 0);
+  ASSERT_EQ(Text(IDC_MIN), "12x4");
+
+  DialogWatcher watcher;
+  Click(IDOK);
+  Pump();
+  ASSERT_EQ(watcher.seen.size(), 1u);
+  EXPECT_EQ(watcher.seen[0].text, win::kParseUnsignedMessage);
+  EXPECT_EQ(::GetFocus(), Item(IDC_MIN));
+  EXPECT_EQ(dlg.m_nMin, 1u);
+  EXPECT_EQ(Text(IDC_COUNT), "-----------");
 }
 
 TEST_F(GeneratorDlgTest, LeavingARangeFieldStoresItOrComplains) {

@@ -289,6 +289,9 @@ TEST_F(NumberEditTest, MenuTextsFollowTheSystemLocale) {
       {ID_NE_FONT, L"&Font ...", L"字体(&F)..."},
   };
   NumberEditHost h;
+  CNumberEdit::s_lcid = 0;  // read from the system on the first menu, then kept
+  ::DestroyMenu(h.edit.CreateContextMenu());
+  EXPECT_EQ(CNumberEdit::s_lcid, ::GetSystemDefaultLCID());
   for (LCID lcid : {LCID{1033}, LCID{2052}, LCID{1028}}) {
     SCOPED_TRACE(lcid);
     CNumberEdit::s_lcid = lcid;
