@@ -160,11 +160,17 @@ void StrikeSegment(uint32_t primes, uint32_t dense, uint32_t count) {
 static_assert(std::endian::native == std::endian::little,
               "the flag scan reads eight flag bytes as one little-endian word");
 
+// Strikes every multiple p * w (w = 1, 7, 11, ...) of the four primes within
+// one period, with their step records.
 void BuildPattern() {
   std::memset(Pattern, 1, PatternBytes);
-  for (uint32_t i = 0; i < PatternBytes; ++i) {
-    const uint32_t n = 30 * (i / 8) + WheelResidues[i % 8];
-    if (n % 7 == 0 || n % 11 == 0 || n % 13 == 0 || n % 17 == 0) Pattern[i] = 0;
+  for (uint32_t k = 0; k < PresievedRecords; ++k) {
+    const uint32_t* const step = WheelSteps[k].step;
+    uint32_t j = 0;  // the slot of the multiplier 1
+    for (uint32_t i = WheelPosition(SievingPrimes[k]); i < PatternBytes; j = (j + 1) & 7) {
+      Pattern[i] = 0;
+      i += step[j];
+    }
   }
   PatternReady = true;
 }
