@@ -62,14 +62,18 @@ done
 rm -f ./*.txt
 
 echo
-echo "Ratios taravel / peer (mean wall time; below 1: taravel is faster), peak RSS:"
-printf '  %-32s %10s %10s %8s %12s %12s\n' case taravel peer ratio "taravel KiB" "peer KiB"
+echo "Wall time, taravel and peer, mean and median of the runs; ratio taravel / peer"
+echo "(below 1: taravel is faster); peak resident memory in KiB:"
+printf '  %-18s %9s %9s %7s %9s %9s %7s %10s %10s\n' case "mean" "peer" ratio \
+  median peer ratio RSS peer
 # times.csv (no commas in the names): command,mean,stddev,median,user,system,min,max (seconds).
 mapfile -t means < <(tail -n +2 times.csv | cut -d, -f2)
+mapfile -t medians < <(tail -n +2 times.csv | cut -d, -f4)
 for ((i = 0; i < ${#cases[@]}; i += 2)); do
   ours="${cases[i]%%|*}"
   peer="${cases[i + 1]%%|*}"
-  awk -v a="${means[i]}" -v b="${means[i + 1]}" -v name="${ours#taravel }" \
-    -v ra="${peak[$ours]}" -v rb="${peak[$peer]}" \
-    'BEGIN { printf "  %-32s %9.3fs %9.3fs %8.2f %12s %12s\n", name, a, b, a / b, ra, rb }'
+  awk -v a="${means[i]}" -v b="${means[i + 1]}" -v c="${medians[i]}" -v d="${medians[i + 1]}" \
+    -v name="${ours#taravel }" -v ra="${peak[$ours]}" -v rb="${peak[$peer]}" \
+    'BEGIN { printf "  %-18s %8.3fs %8.3fs %7.2f %8.3fs %8.3fs %7.2f %10s %10s\n",
+                    name, a, b, a / b, c, d, c / d, ra, rb }'
 done
