@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Pictures of the main window after a Generate of [1, 200] with "left window"
 # ticked, in English and in Chinese: build-win/screenshots/main-en.png and
-# main-zh.png. Runs under Wine in a virtual desktop on a private Xvfb, so that
+# main-zh.png, and of the left window's context menu: menu-en.png, menu-zh.png. Runs under Wine in a virtual desktop on a private Xvfb, so that
 # the frame and the caption are drawn too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,19 +14,27 @@ wine_start build-win own-display
 trap wine_stop EXIT
 out=build-win/screenshots
 mkdir -p "$out"
-for lang in en zh; do
+shoot() {  # language, picture name, extra argument of the driver
+  local lang=$1 name=$2 extra=${3:-}
+  local done_file log pid x y w h
   done_file=$(mktemp -u /tmp/taravel-shot-XXXXXX)
   log=$(mktemp)
   wine explorer /desktop=taravel,800x600 build-win/taravel_screenshot.exe "$lang" \
-    "Z:$done_file" >"$log" 2>/dev/null &
+    "Z:$done_file" $extra >"$log" 2>/dev/null &
   pid=$!
-  for _ in $(seq 150); do grep -q '^window' "$log" && break; sleep 0.2; done
+  local ready='^window'
+  [ -n "$extra" ] && ready='^menu'
+  for _ in $(seq 150); do grep -q "$ready" "$log" && break; sleep 0.2; done
   read -r _ x y w h < <(grep '^window' "$log" | tr -d '\r')
-  sleep 0.5
+  sleep 0.7
   # The virtual desktop is the only X window, at the screen's origin.
-  import -display "$DISPLAY" -window root -crop "${w}x${h}+${x}+${y}" +repage "$out/main-$lang.png"
+  import -display "$DISPLAY" -window root -crop "${w}x${h}+${x}+${y}" +repage "$out/$name.png"
   touch "$done_file"
   wait "$pid" || true
   rm -f "$done_file" "$log"
-  echo "wrote $out/main-$lang.png"
+  echo "wrote $out/$name.png"
+}
+for lang in en zh; do
+  shoot "$lang" "main-$lang"
+  shoot "$lang" "menu-$lang" menu
 done

@@ -1,7 +1,9 @@
 // Puts the main dialog into the state of a Generate of [1, 200] with "left
 // window" ticked, in English or Chinese (argument "zh"), prints its window
 // rectangle and keeps it on screen until the file named by the second
-// argument appears (or 60 s pass). scripts/screenshots.sh takes the picture.
+// argument appears (or 60 s pass). With a third argument "menu" it also
+// selects a few numbers and opens the left window's context menu.
+// scripts/screenshots.sh takes the pictures.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -15,9 +17,23 @@
 #include "engine/engine_tables.h"
 #include "res/resource.h"
 
+namespace {
+const char* s_doneFile = nullptr;
+
+bool Done() {
+  return s_doneFile && ::GetFileAttributesA(s_doneFile) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Runs inside the menu's own loop: ends the menu once the picture is taken.
+void CALLBACK EndMenuWhenDone(HWND, UINT, UINT_PTR, DWORD) {
+  if (Done()) ::EndMenu();
+}
+}  // namespace
+
 int main(int argc, char** argv) {
   const bool chinese = argc > 1 && std::strcmp(argv[1], "zh") == 0;
-  const char* doneFile = argc > 2 ? argv[2] : nullptr;
+  s_doneFile = argc > 2 ? argv[2] : nullptr;
+  const bool menu = argc > 3 && std::strcmp(argv[3], "menu") == 0;
 
   taravel::InitPrimeTables();
   taravel::ProbePerformanceCounter();
@@ -56,7 +72,19 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
       reported = true;
     }
-    if (doneFile && ::GetFileAttributesA(doneFile) != INVALID_FILE_ATTRIBUTES) break;
+    if (reported && menu) {
+      // Select "2 3 5" and right-click in the left window.
+      dlg.m_editOutput.SetSel(0, 5);
+      RECT output;
+      ::GetWindowRect(dlg.GetDlgItem(IDC_OUTPUT), &output);
+      ::SetCursorPos(output.left + 60, output.top + 40);
+      ::SetTimer(nullptr, 0, 100, EndMenuWhenDone);
+      std::printf("menu\n");
+      std::fflush(stdout);
+      ::SendMessageA(dlg.GetDlgItem(IDC_OUTPUT), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(60, 40));
+      break;
+    }
+    if (Done()) break;
     ::Sleep(20);
   }
   return 0;
