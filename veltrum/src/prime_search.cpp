@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "primality.h"
-#include "small_modulus.h"
+#include "prime_groups.h"
 #include "small_primes.h"
 
 namespace veltrum {

@@ -2,10 +2,9 @@
 //
 // Each try draws a fresh random number with the top bit set (and the low bit,
 // above 2 bits) from the OS source and keeps it only if it is prime, so every
-// prime of the size is equally likely. Tries are rejected cheaply by
-// remainders modulo products of small primes (one 32-bit Barrett reduction
-// chain per product, the commonest factors first), then by the primes below
-// a size-dependent bound, before BPSW.
+// prime of the size is equally likely. Tries are first rejected cheaply by
+// trial division up to min(bits^2 / 64, 2^16) (remainders modulo one-word
+// products of small primes, smallest primes first), then tested by BPSW.
 #pragma once
 #include <cstddef>
 

@@ -4,6 +4,8 @@
 
 #include "montgomery.h"
 #include "primality.h"
+#include "prime_groups.h"
+#include "small_modulus.h"
 #include "small_primes.h"
 #include "strong_probable_prime.h"
 #include "test_support.h"
@@ -56,6 +58,41 @@ TEST(VeltrumMontgomery, ProductsAndSquaresMatchGmp) {
     mpz_class two_inv;
     mpz_invert(two_inv.get_mpz_t(), mpz_class(2).get_mpz_t(), n.get_mpz_t());
     ASSERT_EQ(ToMpz(ra), a * two_inv % n);
+  }
+}
+
+// One-word remainders of random numbers of every limb count, by moduli of
+// every width up to the largest, against GMP; and the grouped residues.
+TEST(VeltrumSmallModulus, RemaindersMatchGmp) {
+  VELTRUM_TRACE_SEED();
+  auto rng = SeededRandom("RemaindersMatchGmp");
+  for (unsigned bits = 1; bits <= 64; ++bits) {
+    uint64_t m = bits == 64 ? rng() | (1ULL << 63) : (rng() >> (64 - bits)) | (1ULL << (bits - 1));
+    if (m > kMaxSmallModulus) continue;
+    SmallModulus modulus(m);
+    for (unsigned size : {1u, 31u, 64u, 65u, 500u, 3400u}) {
+      mpz_class n = RandomBits(rng, size);
+      ASSERT_EQ(modulus.Of(ToNat(n)), mpz_fdiv_ui(n.get_mpz_t(), m)) << n << " mod " << m;
+    }
+    ASSERT_EQ(modulus.Of(Natural()), 0u);
+  }
+  // All-ones numbers against moduli at the edges of the normalization, where
+  // the rare corrections of the reciprocal division happen.
+  for (uint64_t m : {3ULL, 0xFFFFFFFFULL, 0x100000001ULL, 0x8000000000000000ULL,
+                     0x8000000000000001ULL, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFFFFC5ULL}) {
+    if (m > kMaxSmallModulus) continue;
+    SmallModulus modulus(m);
+    for (unsigned size = 1; size <= 300; ++size) {
+      mpz_class n = (mpz_class(1) << size) - 1;
+      if (size % 3 == 0) n *= mpz_class(static_cast<unsigned long>(m - 1));
+      ASSERT_EQ(modulus.Of(ToNat(n)), mpz_fdiv_ui(n.get_mpz_t(), m)) << n << " mod " << m;
+    }
+  }
+  mpz_class n = RandomBits(rng, 1000);
+  std::vector<uint32_t> residues = SmallPrimeResidues(ToNat(n), 100000);
+  ASSERT_EQ(residues.size(), 9591u);  // odd primes up to 10^5
+  for (size_t i = 0; i < residues.size(); ++i) {
+    ASSERT_EQ(residues[i], mpz_fdiv_ui(n.get_mpz_t(), OddSmallPrimes()[i]));
   }
 }
 

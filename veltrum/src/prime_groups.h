@@ -1,0 +1,29 @@
+// The odd small primes packed, in order, into products that fit one
+// SmallModulus (two to three primes per 64-bit word near 2^22, more below),
+// so that one pass over a big number yields the remainders of several
+// primes. Made once, on first use.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "natural.h"
+#include "small_modulus.h"
+
+namespace veltrum {
+
+struct PrimeGroup {
+  SmallModulus product;
+  uint32_t first;  // index of its first prime in OddSmallPrimes()
+  uint32_t count;
+};
+
+const std::vector<PrimeGroup>& PrimeGroups();
+
+// n mod p for the odd primes p <= bound, in the order of OddSmallPrimes().
+std::vector<uint32_t> SmallPrimeResidues(const Natural& n, uint32_t bound);
+
+// Whether an odd prime p <= bound divides n; n must exceed bound. Groups go
+// smallest primes first, so most numbers leave after the first few.
+bool HasSmallFactor(const Natural& n, uint32_t bound);
+
+}  // namespace veltrum
