@@ -23,16 +23,21 @@ wine_start() {
     export DISPLAY=":$(head -n1 "$fd_file")"
     rm -f "$fd_file"
   fi
-  if [ ! -f "$WINEPREFIX/.taravel-ready" ]; then
-    echo "wine: creating the prefix $WINEPREFIX" >&2
-    wineboot -i >/dev/null 2>&1
+  if [ ! -f "$WINEPREFIX/.taravel-prefix-2" ]; then
+    if [ ! -d "$WINEPREFIX/drive_c" ]; then
+      echo "wine: creating the prefix $WINEPREFIX" >&2
+      wineboot -i >/dev/null 2>&1
+    fi
     # Unmanaged windows hide at once on a bare X server (no window manager).
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
-    # A CJK face for the Chinese dialogs' font.
+    # A CJK face for the Chinese dialogs' font, and for Chinese menu texts in
+    # the menu font (Tahoma), which has no CJK glyphs of its own.
     wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v '宋体' /d 'WenQuanYi Micro Hei' /f \
       >/dev/null 2>&1
+    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
+      /v Tahoma /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null 2>&1
     wineserver -w
-    touch "$WINEPREFIX/.taravel-ready"
+    touch "$WINEPREFIX/.taravel-prefix-2"
   fi
   # This Wine build does not load the TrueType fonts of fonts-wine (Tahoma,
   # the face behind "MS Shell Dlg"; Marlett, the caption buttons) from
