@@ -12,5 +12,6 @@ cmake --build build-win -j 2 --target taravel_windows
 source scripts/wine-env.sh
 wine_start build-win
 trap wine_stop EXIT
+trap 'exit 130' INT TERM
 [ -n "${TARAVEL_XVFB_PID:-}" ] && echo "run-windows: no DISPLAY set; running on a private Xvfb" >&2
 wine build-win/Taravel.exe

@@ -12,6 +12,7 @@ cmake --build build-win -j 2 --target taravel_screenshot
 source scripts/wine-env.sh
 wine_start build-win own-display
 trap wine_stop EXIT
+trap 'exit 130' INT TERM
 out=build-win/screenshots
 mkdir -p "$out"
 shoot() {  # language, picture name, extra argument of the driver

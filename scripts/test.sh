@@ -36,6 +36,7 @@ cmake --build build-win -j "$jobs"
 source scripts/wine-env.sh
 wine_start build-win own-display
 trap wine_stop EXIT
+trap 'exit 130' INT TERM
 # One test at a time: the dialogs share the display, the focus and the clipboard.
 ctest --test-dir build-win --output-on-failure
 wine_stop
