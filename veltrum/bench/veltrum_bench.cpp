@@ -3,11 +3,13 @@
 // randomprime (the gp program, timing its own loop with getabstime, so
 // start-up is not counted) and `openssl prime -generate -bits 1536` (a
 // process per prime; the start-up of `openssl prime 3` is subtracted).
+// Every time is CPU time (all peers are single-threaded): this process's for
+// Veltrum and GMP, gp's own getabstime, the children's user + system time
+// for openssl, so other work on the machine does not distort the ratios.
 // Ends with the ratios Veltrum / peer of the mean times.
 #include <benchmark/benchmark.h>
 #include <gmp.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -15,13 +17,28 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "veltrum.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// CPU time of this process, in seconds.
+double ProcessCpuSeconds() {
+  timespec ts;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return ts.tv_sec + ts.tv_nsec * 1e-9;
+}
+
+// User + system time of the finished children, in seconds.
+double ChildrenCpuSeconds() {
+  rusage usage;
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
 
 // 10^1023 + 12345 and four random 1024-digit numbers (fixed seed, so every
 // peer gets the same ones).
@@ -56,7 +73,7 @@ void VeltrumStep(benchmark::State& state, std::string key, Step step, bool rando
   DecimalInteger d = VD_new();
   BinaryInteger from = VB_new(), to = VB_new();
   for (auto _ : state) {
-    auto start = Clock::now();
+    double start = ProcessCpuSeconds();
     for (const std::string& n : numbers) {
       VD_set_strA(d, n.c_str());
       VB_set_hi(from, d);
@@ -66,8 +83,7 @@ void VeltrumStep(benchmark::State& state, std::string key, Step step, bool rando
         VB_previousPrime(to, from);
       }
     }
-    Record(state, key,
-           std::chrono::duration<double>(Clock::now() - start).count() / numbers.size());
+    Record(state, key, (ProcessCpuSeconds() - start) / numbers.size());
   }
   VD_delete(d);
   VB_delete(from);
@@ -82,7 +98,7 @@ void GmpStep(benchmark::State& state, std::string key, Step step, bool random) {
   mpz_t n, p;
   mpz_inits(n, p, nullptr);
   for (auto _ : state) {
-    auto start = Clock::now();
+    double start = ProcessCpuSeconds();
     for (const std::string& text : numbers) {
       mpz_set_str(n, text.c_str(), 10);
       if (step == Step::kNext) {
@@ -93,8 +109,7 @@ void GmpStep(benchmark::State& state, std::string key, Step step, bool random) {
           mpz_sub_ui(p, p, 2);
       }
     }
-    Record(state, key,
-           std::chrono::duration<double>(Clock::now() - start).count() / numbers.size());
+    Record(state, key, (ProcessCpuSeconds() - start) / numbers.size());
   }
   mpz_clears(n, p, nullptr);
 }
@@ -134,25 +149,26 @@ void PariStep(benchmark::State& state, std::string key, Step step, bool random) 
   }
 }
 
-constexpr int kRandomPrimes = 20;
+constexpr int kRandomPrimes = 50;
 
 void VeltrumRandomPrime(benchmark::State& state, std::string key) {
   BinaryInteger b = VB_new();
   for (auto _ : state) {
-    auto start = Clock::now();
+    double start = ProcessCpuSeconds();
     for (int i = 0; i < kRandomPrimes; ++i)
       VB_generatePrime(b, 1536);
-    Record(state, key, std::chrono::duration<double>(Clock::now() - start).count() / kRandomPrimes);
+    Record(state, key, (ProcessCpuSeconds() - start) / kRandomPrimes);
   }
   VB_delete(b);
 }
 
+// CPU seconds per run of a shell command (the shell's own share included).
 double ProcessSeconds(const char* command, int times) {
-  auto start = Clock::now();
+  double start = ChildrenCpuSeconds();
   for (int i = 0; i < times; ++i) {
     if (std::system(command) != 0) return -1;
   }
-  return std::chrono::duration<double>(Clock::now() - start).count() / times;
+  return (ChildrenCpuSeconds() - start) / times;
 }
 
 void OpensslRandomPrime(benchmark::State& state, std::string key) {

@@ -2,6 +2,7 @@
 #include "primality.h"
 
 #include "montgomery.h"
+#include "prime_groups.h"
 #include "small_primes.h"
 #include "strong_probable_prime.h"
 
@@ -14,11 +15,7 @@ bool IsBailliePswPrime(const Natural& n) {
 
 bool IsPrime(const Natural& n) {
   if (BitLength(n) <= 32) return IsPrime32(static_cast<uint32_t>(ToU64(n)));
-  if (!IsOdd(n)) return false;
-  for (uint32_t p : OddSmallPrimes()) {
-    if (p >= (1u << 16)) break;
-    if (ModSmall(n, p) == 0) return false;
-  }
+  if (!IsOdd(n) || HasSmallFactor(n, 1u << 16)) return false;
   return IsBailliePswPrime(n);
 }
 
