@@ -73,10 +73,11 @@ VELTRUM_EXPORT BinaryInteger VELTRUM_CALL VB_new(void);
 VELTRUM_EXPORT void VELTRUM_CALL VB_delete(BinaryInteger b);
 
 /* Reads an integer from a NUL-terminated text: leading spaces, tabs, line
- * breaks or commas, an optional '+' or '-', then decimal digits with any run
- * of spaces, tabs, line breaks or commas between them. Reading stops at the
- * first other character or at the terminating NUL. A text without a digit
- * there (or a null pointer) reads as 0. */
+ * breaks or commas, an optional '+' or '-' (the same separators may follow
+ * it), then decimal digits with any run of spaces, tabs, line breaks or
+ * commas between them. Reading stops at the first other character or at the
+ * terminating NUL, and never reads past the NUL. A text without a digit there
+ * (or a null pointer) reads as 0. */
 VELTRUM_EXPORT void VELTRUM_CALL VD_set_strA(DecimalInteger d, const char* text);
 VELTRUM_EXPORT void VELTRUM_CALL VD_abs(DecimalInteger d);
 /* Decimal digits of |d|; 1 for 0. */
