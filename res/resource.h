@@ -24,3 +24,14 @@
 #define IDC_MAX 1009
 #define IDC_OUTPUT_SIZE 1010
 #define IDC_MORE 1011
+
+// Large-number window (template 103).
+#define IDC_LP_ENTER 2001
+#define IDC_LP_RANDOM 2002
+#define IDC_LP_PREVIOUS 2003
+#define IDC_LP_DELTA 2004
+#define IDC_LP_NEXT 2005
+#define IDC_LP_NUMBER 2006
+#define IDC_LP_STOPWATCH 2007
+#define IDC_LP_BITS 2008
+#define IDC_LP_DIGITS 2009
