@@ -69,7 +69,9 @@ class CDialog : public CWindow {
   INT_PTR DoModal(HWND owner);
   // Creates the dialog modeless; it lives until DestroyWindow.
   bool Create(HWND owner);
-  void DestroyWindow();
+  // Destroys the window; a dialog that owns other windows' objects can
+  // release them first by overriding it.
+  virtual void DestroyWindow();
   void EndDialog(INT_PTR result);
   bool IsModal() const { return m_bModal; }
   // The dialog is ending or being destroyed: its controls may still report
