@@ -1,6 +1,7 @@
 #include "app/generator_dlg.h"
 
 #include "app/generate_command.h"
+#include "largenum/large_prime_dlg.h"
 #include "res/resource.h"
 
 // ---------------------------------------------------------------------------
@@ -32,6 +33,16 @@ CGeneratorDlg::CGeneratorDlg() : CDialog(IDD_TARAVEL_DIALOG) {
 
 CGeneratorDlg::~CGeneratorDlg() {
   DestroyWindow();
+}
+
+void CGeneratorDlg::DestroyWindow() {
+  if (m_pLargePrimeDlg) {
+    // Waits for a running command, then frees the library and the window.
+    m_pLargePrimeDlg->ReleaseLibrary();
+    delete m_pLargePrimeDlg;
+    m_pLargePrimeDlg = nullptr;
+  }
+  CDialog::DestroyWindow();
 }
 
 bool CGeneratorDlg::DoDataExchange(win::CDataExchange& dx) {
@@ -80,6 +91,12 @@ BOOL CGeneratorDlg::OnInitDialog() {
 
 bool CGeneratorDlg::PreTranslateMessage(MSG* msg) {
   m_toolTip.RelayEvent(msg);
+  // The modeless large-number window runs in this dialog's message loop:
+  // its keys get its own dialog keyboard interface.
+  if (m_pLargePrimeDlg && m_pLargePrimeDlg->m_hWnd &&
+      (msg->hwnd == m_pLargePrimeDlg->m_hWnd || ::IsChild(m_pLargePrimeDlg->m_hWnd, msg->hwnd))) {
+    return m_pLargePrimeDlg->PreTranslateMessage(msg);
+  }
   return CDialog::PreTranslateMessage(msg);
 }
 
@@ -206,8 +223,18 @@ void CGeneratorDlg::SetTopmost() {
 }
 
 void CGeneratorDlg::OnMore() {
-  // The large-number window is not part of this program yet: the button is
-  // present and does nothing.
+  if (!m_pLargePrimeDlg) {
+    m_pLargePrimeDlg = new CLargePrimeDlg();
+    // It minimizes itself while it initializes, so the ToggleShow below
+    // brings it up restored and active.
+    if (!m_pLargePrimeDlg->Create(m_hWnd)) {
+      delete m_pLargePrimeDlg;
+      m_pLargePrimeDlg = nullptr;
+      Beep();
+      return;
+    }
+  }
+  m_pLargePrimeDlg->ToggleShow();
 }
 
 void CGeneratorDlg::OnRangeKillFocus() {

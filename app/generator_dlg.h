@@ -10,6 +10,8 @@
 #include "app/win32/dialog.h"
 #include "app/win32/tool_tip.h"
 
+class CLargePrimeDlg;
+
 class CAboutDlg : public win::CDialog {
  public:
   CAboutDlg();
@@ -27,8 +29,12 @@ class CGeneratorDlg : public win::CDialog, public taravel::GenerateView {
   HICON m_hIcon;
   // m_nMin, m_nMax, m_bTextFile and m_bLeftWindow come from GenerateView.
   CNumberEdit m_editOutput;
+  // The large-number window, made at the first "&More ..." press; owned.
+  CLargePrimeDlg* m_pLargePrimeDlg = nullptr;
 
   bool PreTranslateMessage(MSG* msg) override;
+  // Releases and deletes the large-number window first.
+  void DestroyWindow() override;
 
   // GenerateView
   bool UpdateData(bool save) override { return CDialog::UpdateData(save); }

@@ -28,13 +28,55 @@ add_library(taravel_win STATIC
   app/help_loader.cpp
   app/generator_dlg.cpp
   app/generator_app.cpp
+  largenum/large_prime_dlg.cpp
 )
 target_compile_definitions(taravel_win PUBLIC WINVER=0x0501 _WIN32_WINNT=0x0501 _WIN32_IE=0x0600)
-target_link_libraries(taravel_win PUBLIC taravel_core comctl32 comdlg32 gdi32 user32 advapi32)
+# The binding of Veltrum.dll comes with the library's build (veltrum/); made
+# here when the library itself is not built.
+if(NOT TARGET taravel_largenum)
+  add_library(taravel_largenum STATIC largenum/big_number_library.cpp)
+  target_include_directories(taravel_largenum PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+endif()
+target_link_libraries(taravel_win PUBLIC taravel_core taravel_largenum comctl32 comdlg32 gdi32
+  user32 advapi32)
+
+# Veltrum.dll and its help file Veltrum.chm beside Taravel.exe (and the GUI
+# tests), where the program finds them. The help is compiled from HTML with
+# chmcmd (Free Pascal's CHM compiler); without chmcmd there is no help file
+# and F1 in the large-number window does nothing.
+set(TARAVEL_BESIDE_PROGRAM)
+if(TARGET veltrum)
+  add_custom_command(
+    OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/Veltrum.dll
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:veltrum> ${CMAKE_CURRENT_BINARY_DIR}/Veltrum.dll
+    DEPENDS veltrum
+    COMMENT "Veltrum.dll beside Taravel.exe"
+    VERBATIM)
+  list(APPEND TARAVEL_BESIDE_PROGRAM ${CMAKE_CURRENT_BINARY_DIR}/Veltrum.dll)
+endif()
+find_program(TARAVEL_CHMCMD chmcmd)
+if(TARAVEL_CHMCMD)
+  set(TARAVEL_HELP_DIR ${CMAKE_CURRENT_SOURCE_DIR}/largenum/help)
+  set(TARAVEL_HELP_SOURCES ${TARAVEL_HELP_DIR}/veltrum.hhp ${TARAVEL_HELP_DIR}/large_number_window.htm)
+  # chmcmd writes next to the project file: compile a copy in the build tree.
+  add_custom_command(
+    OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/Veltrum.chm
+    COMMAND ${CMAKE_COMMAND} -E copy ${TARAVEL_HELP_SOURCES} ${CMAKE_CURRENT_BINARY_DIR}/help
+    COMMAND ${TARAVEL_CHMCMD} --no-html-scan veltrum.hhp
+    COMMAND ${CMAKE_COMMAND} -E copy Veltrum.chm ${CMAKE_CURRENT_BINARY_DIR}/Veltrum.chm
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/help
+    DEPENDS ${TARAVEL_HELP_SOURCES}
+    COMMENT "Compiling the help file Veltrum.chm"
+    VERBATIM)
+  file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/help)
+  list(APPEND TARAVEL_BESIDE_PROGRAM ${CMAKE_CURRENT_BINARY_DIR}/Veltrum.chm)
+endif()
+add_custom_target(taravel_beside_program ALL DEPENDS ${TARAVEL_BESIDE_PROGRAM})
 
 add_executable(taravel_windows WIN32 app/win_main.cpp ${TARAVEL_RES_OBJ})
 set_target_properties(taravel_windows PROPERTIES OUTPUT_NAME Taravel)
 target_link_libraries(taravel_windows PRIVATE taravel_win)
+add_dependencies(taravel_windows taravel_beside_program)
 # 4 GB of address space instead of 2 GB for the listings.
 target_link_options(taravel_windows PRIVATE -Wl,--large-address-aware)
 
@@ -51,8 +93,10 @@ if(TARAVEL_BUILD_TESTS)
     tests/win/number_edit_test.cpp
     tests/win/generator_dlg_test.cpp
     tests/win/resources_test.cpp
+    tests/win/large_prime_dlg_test.cpp
     ${TARAVEL_RES_OBJ}
   )
+  add_dependencies(taravel_gui_tests taravel_beside_program)
   target_include_directories(taravel_gui_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(taravel_gui_tests PRIVATE taravel_win gtest version)
   target_link_options(taravel_gui_tests PRIVATE -Wl,--large-address-aware)
@@ -63,4 +107,12 @@ if(TARAVEL_BUILD_TESTS)
   # Drives the main dialog to a state worth a picture (scripts/screenshots.sh).
   add_executable(taravel_screenshot WIN32 tests/win/screenshot_main.cpp ${TARAVEL_RES_OBJ})
   target_link_libraries(taravel_screenshot PRIVATE taravel_win)
+  add_dependencies(taravel_screenshot taravel_beside_program)
+
+  # Drives the large-number window to a state worth a picture
+  # (scripts/screenshots-large.sh).
+  add_executable(taravel_large_screenshot WIN32 tests/win/large_prime_screenshot_main.cpp
+    ${TARAVEL_RES_OBJ})
+  target_link_libraries(taravel_large_screenshot PRIVATE taravel_win)
+  add_dependencies(taravel_large_screenshot taravel_beside_program)
 endif()

@@ -1,0 +1,97 @@
+// Puts the large-number window into a state worth a picture, in English or
+// Chinese (first argument "en" or "zh"): a 1024-digit number entered
+// ("before"), or that number followed by a Next Prime ("after", second
+// argument). Prints the window's rectangle as "window X Y W H" and keeps it
+// on screen until the file named by the third argument appears (or 120 s
+// pass). scripts/screenshots-large.sh takes the pictures.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/generate_command.h"
+#include "app/generator_dlg.h"
+#include "app/win32/rich_edit.h"
+#include "engine/engine_tables.h"
+#include "largenum/large_prime_dlg.h"
+#include "res/resource.h"
+
+namespace {
+
+CGeneratorDlg* s_main = nullptr;
+
+void Pump(DWORD ms) {
+  const DWORD start = ::GetTickCount();
+  do {
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (s_main->m_hWnd && s_main->PreTranslateMessage(&msg)) continue;
+      ::TranslateMessage(&msg);
+      ::DispatchMessageA(&msg);
+    }
+    ::Sleep(10);
+  } while (::GetTickCount() - start < ms);
+}
+
+void RunCommand(CLargePrimeDlg& large, int id) {
+  large.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(large.GetDlgItem(id)));
+  const DWORD start = ::GetTickCount();
+  do {
+    Pump(20);
+  } while (large.m_hThread.load() && ::GetTickCount() - start < 100000);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool chinese = argc > 1 && std::strcmp(argv[1], "zh") == 0;
+  const bool after = argc > 2 && std::strcmp(argv[2], "after") == 0;
+  const char* doneFile = argc > 3 ? argv[3] : nullptr;
+
+  taravel::InitPrimeTables();
+  taravel::ProbePerformanceCounter();
+  win::InitRichEdit();
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+  ::InitCommonControlsEx(&controls);
+  win::SetAppTitle("Taravel");
+  win::SetDialogLanguage(chinese ? MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED)
+                                 : MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
+  CNumberEdit::s_lcid = chinese ? 2052 : 1033;
+
+  ::SetCursorPos(0, 0);
+  CGeneratorDlg dlg;
+  s_main = &dlg;
+  if (!dlg.Create(nullptr)) return 1;
+  Pump(200);
+  dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_MORE, BN_CLICKED),
+                  reinterpret_cast<LPARAM>(dlg.GetDlgItem(IDC_MORE)));
+  Pump(200);
+  CLargePrimeDlg& large = *dlg.m_pLargePrimeDlg;
+  // Away from the main dialog, which stays where it is.
+  ::SetWindowPos(large.m_hWnd, nullptr, 20, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+
+  // 7 * 10^1023 + 1, as a user would paste it.
+  const std::string number = "7" + std::string(1022, '0') + "1";
+  large.m_edit.SetWindowText(number.c_str());
+  RunCommand(large, IDC_LP_ENTER);
+  if (after) RunCommand(large, IDC_LP_NEXT);
+  Pump(300);
+
+  RECT rect;
+  ::GetWindowRect(large.m_hWnd, &rect);
+  std::printf("window %ld %ld %ld %ld\n", rect.left, rect.top, rect.right - rect.left,
+              rect.bottom - rect.top);
+  std::fflush(stdout);
+
+  const DWORD start = ::GetTickCount();
+  while (::GetTickCount() - start < 120000) {
+    Pump(50);
+    if (doneFile && ::GetFileAttributesA(doneFile) != INVALID_FILE_ATTRIBUTES) break;
+  }
+  dlg.DestroyWindow();
+  return 0;
+}
