@@ -80,14 +80,18 @@ TEST(VeltrumStopwatch, CountsEnabledSpansOnly) {
   EXPECT_GE(first, 30000u);
   std::this_thread::sleep_for(20ms);
   EXPECT_EQ(ReadingMicroseconds(), first);
-  char expected[32];
-  std::snprintf(expected, sizeof expected, "0.%06u s", static_cast<unsigned>(first));
+  char expected[40];
+  std::snprintf(expected, sizeof expected, "%u.%06u s", static_cast<unsigned>(first / 1000000),
+                static_cast<unsigned>(first % 1000000));
   EXPECT_STREQ(VL_getTimerStrA(3), expected);
   VL_enableTimer(1);
   VL_resetTimer(0, 0);  // clears, keeps running
   std::this_thread::sleep_for(10ms);
   EXPECT_GE(ReadingMicroseconds(), 10000u);
-  EXPECT_LT(ReadingMicroseconds(), first);
+  VL_resetTimer(7000000, 0);  // a set reading, the span restarted from it
+  VL_enableTimer(0);
+  EXPECT_GE(ReadingMicroseconds(), 7000000u);
+  EXPECT_LT(ReadingMicroseconds(), 8000000u);
   VL_resetTimer(2500000, 1);
   EXPECT_STREQ(VL_getTimerStrA(3), "2.500000 s");
   VL_resetTimer(0, 1);
