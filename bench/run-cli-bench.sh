@@ -54,7 +54,7 @@ hyperfine --runs "${RUNS:-5}" --warmup "${WARMUP:-1}" --prepare 'rm -f ./*.txt' 
 declare -A peak
 for c in "${cases[@]}"; do
   rm -f ./*.txt
-  /usr/bin/time -f '%M' -o rss.txt sh -c "${c#*|}" >/dev/null 2>&1
+  /usr/bin/time -f '%M' -o rss.txt sh -c "${c#*|}" >/dev/null
   # The last line is the maximum RSS in KiB (of the largest process for the
   # two primecount calls).
   peak["${c%%|*}"]="$(tail -n 1 rss.txt)"
