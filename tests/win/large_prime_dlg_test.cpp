@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/generator_dlg.h"
+#include "app/help_loader.h"
 #include "largenum/big_number_library.h"
 #include "largenum/large_prime_dlg.h"
 #include "res/resource.h"
@@ -269,8 +270,18 @@ TEST_F(LargePrimeDlgTest, NextThenPreviousReturnsToTheSamePrime) {
   RunCommand(IDC_LP_PREVIOUS);
   EXPECT_EQ(DigitsOf(Number()), "100000000000000000039");
   EXPECT_EQ(Text(IDC_LP_DELTA), "-90");
-  // Enter repeats the last direction: the previous step stays default.
+  // Enter repeats the last direction: the previous step stays default and
+  // focused, and the Enter key (through the main dialog's message loop)
+  // steps down again.
   EXPECT_EQ(DefaultButton(), IDC_LP_PREVIOUS);
+  ASSERT_EQ(::GetFocus(), Item(IDC_LP_PREVIOUS));
+  ::PostMessageA(Item(IDC_LP_PREVIOUS), WM_KEYDOWN, VK_RETURN, 1);
+  ::PostMessageA(Item(IDC_LP_PREVIOUS), WM_KEYUP, VK_RETURN, 0xC0000001);
+  Pump();
+  WaitIdle();
+  EXPECT_EQ(DigitsOf(Number()), "99999999999999999989");
+  EXPECT_EQ(Text(IDC_LP_DELTA), "-50");
+  EXPECT_EQ(Text(IDC_LP_DIGITS), "20 digits");
 }
 
 TEST_F(LargePrimeDlgTest, EnterReadsTheAbsoluteValueAndAtMost1024Digits) {
@@ -450,6 +461,10 @@ TEST_F(LargePrimeDlgTest, F1OpensTheHelpTopicOfTheWindow) {
   EXPECT_NE(WindowText(help).find("Veltrum"), std::string::npos) << WindowText(help);
   ::SendMessageA(help, WM_CLOSE, 0, 0);
   Pump();
+  // The file maps 12310 and nothing else: another topic opens nothing.
+  EXPECT_EQ(CallHtmlHelp(::GetDesktopWindow(), chm.c_str(), 15, 12311), nullptr);
+  Pump(200);
+  EXPECT_EQ(::FindWindowA("HH Parent", nullptr), nullptr);
 }
 
 TEST_F(LargePrimeDlgTest, F1WithoutTheHelpFileDoesNothing) {
