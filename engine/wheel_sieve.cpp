@@ -54,30 +54,11 @@ void StrikeMultiples(uint32_t p, const WheelStepRecord& record, uint32_t start, 
   if (count > 8 * p) {
     const uint32_t limit = count - 8 * p;
     while (i < limit) {
-      SegmentFlags[i] = 0;
-      i += step[j];
-      j = (j + 1) & 7;
-      SegmentFlags[i] = 0;
-      i += step[j];
-      j = (j + 1) & 7;
-      SegmentFlags[i] = 0;
-      i += step[j];
-      j = (j + 1) & 7;
-      SegmentFlags[i] = 0;
-      i += step[j];
-      j = (j + 1) & 7;
-      SegmentFlags[i] = 0;
-      i += step[j];
-      j = (j + 1) & 7;
-      SegmentFlags[i] = 0;
-      i += step[j];
-      j = (j + 1) & 7;
-      SegmentFlags[i] = 0;
-      i += step[j];
-      j = (j + 1) & 7;
-      SegmentFlags[i] = 0;
-      i += step[j];
-      j = (j + 1) & 7;
+      for (uint32_t n = 0; n < 8; ++n) {  // unrolled by the compiler
+        SegmentFlags[i] = 0;
+        i += step[j];
+        j = (j + 1) & 7;
+      }
     }
   }
   while (i < count) {

@@ -14,16 +14,6 @@ std::string Plain(uint32_t value) {
 }
 
 // Commas every three digits from the right, built from the plain digits.
-std::string Grouped(uint32_t value) {
-  const std::string digits = Plain(value);
-  std::string grouped;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i != 0 && (digits.size() - i) % 3 == 0) grouped += ',';
-    grouped += digits[i];
-  }
-  return grouped;
-}
-
 std::string Written(uint32_t value) {
   char buffer[16] = {};
   char* cursor = buffer;
@@ -78,7 +68,7 @@ TEST(DecimalFormat, RandomNumbersOfEveryLength) {
     const uint32_t high = digits == 10 ? 4294967295u : low * 10 - 1;
     const uint32_t value = test::Uniform(rng, low, high);
     ASSERT_EQ(Written(value), Plain(value));
-    ASSERT_EQ(FormatThousands(value), Grouped(value));
+    ASSERT_EQ(FormatThousands(value), test::Grouped(value));
   }
 }
 

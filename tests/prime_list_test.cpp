@@ -120,19 +120,9 @@ std::string FactorTextOf(uint32_t n) {
   return FactorText;
 }
 
-std::string Grouped(uint32_t value) {
-  const std::string digits = std::to_string(value);
-  std::string grouped;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i != 0 && (digits.size() - i) % 3 == 0) grouped += ',';
-    grouped += digits[i];
-  }
-  return grouped;
-}
-
 // The sentence built from an independent trial-division factorization.
 std::string ReferenceFactorText(uint32_t n) {
-  std::string text = Grouped(n);
+  std::string text = test::Grouped(n);
   uint64_t m = n;
   bool first = true;
   for (uint64_t p = 2; p * p <= m || (m > 1 && p <= m); ++p) {
@@ -148,7 +138,7 @@ std::string ReferenceFactorText(uint32_t n) {
     first = false;
   }
   if (text.find(" * ") == std::string::npos && text.find('^') == std::string::npos)
-    return "\"" + Grouped(n) + "\" is a prime number.";
+    return "\"" + test::Grouped(n) + "\" is a prime number.";
   return text;
 }
 

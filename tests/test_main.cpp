@@ -28,6 +28,16 @@ uint32_t Uniform(std::mt19937_64& rng, uint32_t lo, uint32_t hi) {
   return std::uniform_int_distribution<uint32_t>(lo, hi)(rng);
 }
 
+std::string Grouped(uint32_t value) {
+  const std::string digits = std::to_string(value);
+  std::string grouped;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i != 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  return grouped;
+}
+
 uint64_t OraclePi(uint64_t x) {
   return static_cast<uint64_t>(primecount::pi(static_cast<int64_t>(x)));
 }

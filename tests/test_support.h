@@ -18,6 +18,10 @@ std::mt19937_64 SeededRandom(const std::string& testName);
 // Uniform in [lo, hi].
 uint32_t Uniform(std::mt19937_64& rng, uint32_t lo, uint32_t hi);
 
+// value in decimal with a comma between groups of three digits, built from
+// std::to_string.
+std::string Grouped(uint32_t value);
+
 // Oracles.
 uint64_t OraclePi(uint64_t x);                     // primecount
 uint64_t OracleCount(uint64_t min, uint64_t max);  // primes in [min, max]
