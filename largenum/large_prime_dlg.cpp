@@ -127,8 +127,7 @@ bool CLargePrimeDlg::AttachLibrary() {
     const std::string text = std::string(kMissingLibraryText) + kDownloadAddress;
     m_edit.SetWindowText(text.c_str());
     m_edit.SendMessage(EM_SETREADONLY, TRUE);
-    // The rich edit control counts each line break as one character.
-    m_edit.SetSel(static_cast<LONG>(sizeof kMissingLibraryText - 1), -1);
+    SelectDownloadAddress();
     ::SetTimer(m_hWnd, kMissingTimer, kMissingDelay, nullptr);
   }
   s_attachTried = true;
@@ -317,6 +316,9 @@ void CLargePrimeDlg::OnTimer(UINT_PTR id) {
     ::EnableWindow(GetDlgItem(IDC_LP_ENTER), FALSE);
     ::EnableWindow(GetDlgItem(IDC_LP_RANDOM), FALSE);
     FocusControl(m_edit.m_hWnd);
+    // The dialog selects the whole text of a control it focuses: back to
+    // the address, ready to be copied.
+    SelectDownloadAddress();
   } else if (Lib().VL_getTimerStrA) {
     ::SetDlgItemTextA(m_hWnd, IDC_LP_STOPWATCH, Lib().VL_getTimerStrA(kTimerTextCode));
   }
@@ -337,6 +339,11 @@ void CLargePrimeDlg::OnPaint() {
   const int y = (client.bottom - client.top - ::GetSystemMetrics(SM_CYICON) + 1) / 2;
   ::DrawIcon(dc, x, y, m_hIcon);
   ::EndPaint(m_hWnd, &paint);
+}
+
+void CLargePrimeDlg::SelectDownloadAddress() {
+  // The rich edit control counts each line break as one character.
+  m_edit.SetSel(static_cast<LONG>(sizeof kMissingLibraryText - 1), -1);
 }
 
 void CLargePrimeDlg::SetDefaultButton(int id) {

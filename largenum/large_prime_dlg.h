@@ -98,6 +98,7 @@ class CLargePrimeDlg : public win::CDialog {
   void OnHelp();
   void OnPaint();
   void OnCommandEnded();
+  void SelectDownloadAddress();
   void SetDefaultButton(int id);
   void FocusControl(HWND control);
   void WaitForWorker();

@@ -368,6 +368,9 @@ TEST_F(LargePrimeDlgTest, MissingLibraryShowsWhereToGetItAndRetries) {
   EXPECT_FALSE(Enabled(IDC_LP_ENTER));
   EXPECT_FALSE(Enabled(IDC_LP_RANDOM));
   EXPECT_EQ(::GetFocus(), Large().m_edit.m_hWnd);
+  selected[0] = '\0';  // still only the address, now with the focus
+  Large().m_edit.SendMessage(EM_GETSELTEXT, 0, reinterpret_cast<LPARAM>(selected));
+  EXPECT_STREQ(selected, CLargePrimeDlg::kDownloadAddress);
 
   // Enter in the number window tries again, and still fails.
   PressEnterInNumberWindow();
