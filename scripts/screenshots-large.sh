@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Pictures of the large-number window with a 1024-digit number, before and
-# after a Next Prime, in English and in Chinese:
-# BUILD/screenshots/large-{en,zh}-{before,after}.png. Runs under Wine in a
+# Pictures of the large-number window in English and in Chinese: with a
+# 1024-digit number before and after a Next Prime, just opened, and opened
+# without the library: BUILD/screenshots/large-{en,zh}-{before,after,prompt,
+# missing}.png. Runs under Wine in a
 # virtual desktop on a private Xvfb, so that the frame and the caption are
 # drawn too. BUILD is build-win unless TARAVEL_WIN_BUILD names another one.
 set -euo pipefail
@@ -18,7 +19,7 @@ trap 'exit 130' INT TERM
 out=$build/screenshots
 mkdir -p "$out"
 for lang in en zh; do
-  for phase in before after; do
+  for phase in before after prompt missing; do
     done_file=$(mktemp -u /tmp/taravel-shot-XXXXXX)
     log=$(mktemp)
     (cd "$build" && wine explorer /desktop=taravel,800x600 taravel_large_screenshot.exe \

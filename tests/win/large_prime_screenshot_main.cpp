@@ -1,7 +1,8 @@
 // Puts the large-number window into a state worth a picture, in English or
-// Chinese (first argument "en" or "zh"): a 1024-digit number entered
-// ("before"), or that number followed by a Next Prime ("after", second
-// argument). Prints the window's rectangle as "window X Y W H" and keeps it
+// Chinese (first argument "en" or "zh"); the second argument names the
+// state: "prompt" (just opened), "missing" (opened without the library),
+// "before" (a 1024-digit number entered) or "after" (that number followed by
+// a Next Prime). Prints the window's rectangle as "window X Y W H" and keeps it
 // on screen until the file named by the third argument appears (or 120 s
 // pass). scripts/screenshots-large.sh takes the pictures.
 #include <windows.h>
@@ -49,7 +50,7 @@ void RunCommand(CLargePrimeDlg& large, int id) {
 
 int main(int argc, char** argv) {
   const bool chinese = argc > 1 && std::strcmp(argv[1], "zh") == 0;
-  const bool after = argc > 2 && std::strcmp(argv[2], "after") == 0;
+  const char* phase = argc > 2 ? argv[2] : "before";
   const char* doneFile = argc > 3 ? argv[3] : nullptr;
 
   taravel::InitPrimeTables();
@@ -62,6 +63,9 @@ int main(int argc, char** argv) {
                                  : MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
   CNumberEdit::s_lcid = chinese ? 2052 : 1033;
 
+  if (std::strcmp(phase, "missing") == 0) {
+    CLargePrimeDlg::s_pfnLoadLibrary = [](const char*) { return false; };
+  }
   ::SetCursorPos(0, 0);
   CGeneratorDlg dlg;
   s_main = &dlg;
@@ -74,11 +78,13 @@ int main(int argc, char** argv) {
   // Away from the main dialog, which stays where it is.
   ::SetWindowPos(large.m_hWnd, nullptr, 20, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 
-  // 7 * 10^1023 + 1, as a user would paste it.
-  const std::string number = "7" + std::string(1022, '0') + "1";
-  large.m_edit.SetWindowText(number.c_str());
-  RunCommand(large, IDC_LP_ENTER);
-  if (after) RunCommand(large, IDC_LP_NEXT);
+  if (std::strcmp(phase, "before") == 0 || std::strcmp(phase, "after") == 0) {
+    // 7 * 10^1023 + 1, as a user would paste it.
+    const std::string number = "7" + std::string(1022, '0') + "1";
+    large.m_edit.SetWindowText(number.c_str());
+    RunCommand(large, IDC_LP_ENTER);
+    if (std::strcmp(phase, "after") == 0) RunCommand(large, IDC_LP_NEXT);
+  }
   Pump(300);
 
   RECT rect;
