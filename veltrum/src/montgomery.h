@@ -33,7 +33,6 @@ class Montgomery {
   void Half(Residue& a) const;    // a = a / 2 mod n
   void Add(Residue& r, const Residue& a, const Residue& b) const;
   void Sub(Residue& r, const Residue& a, const Residue& b) const;
-  static bool Equal(const Residue& a, const Residue& b) { return a == b; }
   static bool IsZero(const Residue& a);
 
  private:

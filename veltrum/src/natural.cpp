@@ -140,16 +140,6 @@ uint32_t ModSmall(const Natural& a, uint32_t d) {
   return static_cast<uint32_t>(rem);
 }
 
-void ShiftLeft1(Natural& a) {
-  Limb carry = 0;
-  for (Limb& limb : a) {
-    Limb next = limb >> (kLimbBits - 1);
-    limb = limb << 1 | carry;
-    carry = next;
-  }
-  if (carry != 0) a.push_back(carry);
-}
-
 void ShiftRight(Natural& a, size_t bits) {
   size_t limbs = bits / kLimbBits;
   int rest = static_cast<int>(bits % kLimbBits);

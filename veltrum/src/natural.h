@@ -37,7 +37,6 @@ uint32_t DivSmall(Natural& a, uint32_t d);
 // a mod d for 0 < d < 2^32, a left unchanged.
 uint32_t ModSmall(const Natural& a, uint32_t d);
 
-void ShiftLeft1(Natural& a);
 void ShiftRight(Natural& a, size_t bits);
 
 // floor(sqrt(a)) digit by digit in base 4: no division, O(bits^2 / limb).

@@ -2,6 +2,7 @@
 #include "strong_probable_prime.h"
 
 #include <cstdlib>
+#include <utility>
 
 namespace veltrum {
 
