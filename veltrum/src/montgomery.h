@@ -1,7 +1,8 @@
 // Montgomery arithmetic modulo an odd n of k limbs, R = 2^(k * limb bits).
 // Residues are k-limb arrays < n in Montgomery form (x * R mod n).
 // Multiplication: schoolbook product (squares use the symmetric half) then
-// word-by-word REDC, 1.5 k^2 word products for a square, 2 k^2 for a product.
+// REDC two rows at a time: 1.5 k^2 word products for a square, 2 k^2 for a
+// product.
 #pragma once
 #include <cstddef>
 #include <vector>
