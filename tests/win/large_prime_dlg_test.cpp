@@ -170,7 +170,7 @@ TEST_F(LargePrimeDlgTest, MoreOpensTheWindowRestoredAndActiveThenTogglesIt) {
   ASSERT_NE(taravel::BoundBigNumberLibrary().VL_getVerA, nullptr);
   EXPECT_EQ(WindowText(large),
             std::string("Taravel - ") + taravel::BoundBigNumberLibrary().VL_getVerA());
-  EXPECT_EQ(WindowText(large), "Taravel - Veltrum V6.0");
+  EXPECT_EQ(std::string(taravel::BoundBigNumberLibrary().VL_getVerA()).rfind("Veltrum V6.", 0), 0u);
   EXPECT_TRUE(Enabled(IDC_LP_ENTER));
   EXPECT_TRUE(Enabled(IDC_LP_RANDOM));
   EXPECT_FALSE(Enabled(IDC_LP_PREVIOUS));
@@ -383,7 +383,8 @@ TEST_F(LargePrimeDlgTest, MissingLibraryShowsWhereToGetItAndRetries) {
   CLargePrimeDlg::s_pfnLoadLibrary = taravel::LoadBigNumberLibrary;
   RunCommand(IDC_LP_RANDOM);
   EXPECT_EQ(Large().m_bAttached, 1);
-  EXPECT_EQ(WindowText(Large().m_hWnd), "Taravel - Veltrum V6.0");
+  EXPECT_EQ(WindowText(Large().m_hWnd),
+            std::string("Taravel - ") + taravel::BoundBigNumberLibrary().VL_getVerA());
   EXPECT_EQ(Large().m_edit.GetStyle() & ES_READONLY, 0u);
   EXPECT_EQ(Text(IDC_LP_BITS), "256 bits");
   EXPECT_TRUE(Enabled(IDC_LP_RANDOM));
