@@ -19,13 +19,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <map>
 #include <primecount.hpp>
 #include <primesieve.hpp>
 #include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "engine/engine_tables.h"
 #include "engine/isqrt.h"
 #include "engine/prime_counting.h"
@@ -36,6 +36,9 @@
 namespace {
 
 using namespace taravel;
+using bench::Comparison;
+using bench::RatioReporter;
+using bench::Register;
 
 int primecountDefaultThreads = 1;
 
@@ -149,19 +152,7 @@ void BM_PrimesieveCount(benchmark::State& state, Stretch s) {
 
 // --- registration and the ratio table --------------------------------------
 
-struct Comparison {
-  std::string kind;  // cases of one kind share a geometric mean
-  std::string label;
-  std::string ours;
-  std::string peer;
-};
-
 std::vector<Comparison> comparisons;
-
-benchmark::internal::Benchmark* Register(const std::string& name,
-                                         std::function<void(benchmark::State&)> body) {
-  return benchmark::RegisterBenchmark(name.c_str(), std::move(body))->UseRealTime();
-}
 
 void RegisterAll() {
   Register("init/InitPrimeTables", BM_InitPrimeTables)->Unit(benchmark::kMillisecond);
@@ -214,39 +205,12 @@ void RegisterAll() {
   }
 }
 
-// The console output, plus the real time per iteration (in ns) of every
-// benchmark: the median aggregate when there are repetitions.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
-      if (!median && !single) continue;
-      times_[run.run_name.function_name] =
-          run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
-    }
-  }
-
-  const double* Find(const std::string& name) const {
-    auto it = times_.find(name);
-    return it == times_.end() ? nullptr : &it->second;
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 void PrintRatios(const RatioReporter& reporter) {
   std::printf("\nRatios ours / peer (real time, median of repetitions; < 1 means faster):\n");
   std::map<std::string, std::pair<double, int>> logSums;  // per kind: sum of logs, count
   for (const Comparison& c : comparisons) {
-    const double* ours = reporter.Find(c.ours);
-    const double* peer = reporter.Find(c.peer);
-    if (ours == nullptr || peer == nullptr) continue;
-    const double ratio = *ours / *peer;
+    double ratio, cpu;
+    if (!reporter.Ratio(c, &ratio, &cpu)) continue;
     std::printf("  %-40s %-30s %8.2f\n", c.kind.c_str(), c.label.c_str(), ratio);
     auto& sum = logSums[c.kind];
     sum.first += std::log(ratio);
@@ -255,9 +219,9 @@ void PrintRatios(const RatioReporter& reporter) {
   for (const auto& [kind, sum] : logSums)
     std::printf("  %-40s %-30s %8.2f\n", kind.c_str(), "geometric mean",
                 std::exp(sum.first / sum.second));
-  if (const double* init = reporter.Find("init/InitPrimeTables"))
+  if (const RatioReporter::Times* init = reporter.Find("init/InitPrimeTables"))
     std::printf("  InitPrimeTables, repeated full build: %.2f ms (goal: under 20 ms)\n",
-                *init / 1e6);
+                init->real / 1e6);
 }
 
 }  // namespace

@@ -36,12 +36,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <map>
 #include <primesieve.hpp>
 #include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "engine/engine_tables.h"
 #include "engine/prime_list.h"
 #include "engine/range_query.h"
@@ -50,6 +50,9 @@
 namespace {
 
 using namespace taravel;
+using bench::Comparison;
+using bench::RatioReporter;
+using bench::Register;
 
 struct Range {
   uint32_t min;
@@ -203,19 +206,7 @@ void BM_GeneratePrimes(benchmark::State& state, Range r) {
 
 // --- registration and the ratio table --------------------------------------
 
-struct Comparison {
-  std::string kind;
-  std::string label;
-  std::string ours;
-  std::string peer;
-};
-
 std::vector<Comparison> comparisons;
-
-benchmark::internal::Benchmark* Register(const std::string& name,
-                                         std::function<void(benchmark::State&)> body) {
-  return benchmark::RegisterBenchmark(name.c_str(), std::move(body))->UseRealTime();
-}
 
 void RegisterAll() {
   for (Range r : RenderRanges) {
@@ -247,37 +238,6 @@ void RegisterAll() {
   }
 }
 
-// The console output, plus the real and CPU times per iteration (in ns) of
-// every benchmark: the median aggregate when there are repetitions.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
-      if (!median && !single) continue;
-      const double toNs = 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-      times_[run.run_name.function_name] = {run.GetAdjustedRealTime() * toNs,
-                                            run.GetAdjustedCPUTime() * toNs};
-    }
-  }
-
-  struct Times {
-    double real;
-    double cpu;
-  };
-
-  const Times* Find(const std::string& name) const {
-    auto it = times_.find(name);
-    return it == times_.end() ? nullptr : &it->second;
-  }
-
- private:
-  std::map<std::string, Times> times_;
-};
-
 // The CPU-time ratio is printed next to the real-time one: on a machine
 // shared with other work, real time also counts the time a benchmark waited
 // for a core.
@@ -285,10 +245,8 @@ void PrintRatios(const RatioReporter& reporter) {
   std::printf("\nRatios ours / peer (median of repetitions; < 1 means faster):\n");
   std::printf("  %-42s %-26s %6s %6s\n", "", "", "real", "CPU");
   for (const Comparison& c : comparisons) {
-    const RatioReporter::Times* ours = reporter.Find(c.ours);
-    const RatioReporter::Times* peer = reporter.Find(c.peer);
-    if (ours == nullptr || peer == nullptr) continue;
-    const double real = ours->real / peer->real, cpu = ours->cpu / peer->cpu;
+    double real, cpu;
+    if (!reporter.Ratio(c, &real, &cpu)) continue;
     std::printf("  %-42s %-26s %6.2f %6.2f", c.kind.c_str(), c.label.c_str(), real, cpu);
     if (c.peer.rfind("render/memcpy", 0) == 0)  // same bytes: the rate is the inverse
       std::printf("   rate %3.0f%% / %3.0f%% of memcpy (goal: at least 40%%)", 100.0 / real,
