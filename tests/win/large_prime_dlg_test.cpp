@@ -457,8 +457,14 @@ TEST_F(LargePrimeDlgTest, F1OpensTheHelpTopicOfTheWindow) {
   if (::GetFileAttributesA(chm.c_str()) == INVALID_FILE_ATTRIBUTES) {
     GTEST_SKIP() << "no Veltrum.chm in this build (chmcmd missing)";
   }
-  HELPINFO info{sizeof info, HELPINFO_WINDOW, 0, Large().m_hWnd, 0, {0, 0}};
-  EXPECT_EQ(Large().SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&info)), TRUE);
+  // The F1 key, pressed in the number window.
+  ::SetForegroundWindow(Large().m_hWnd);
+  ::SetFocus(Large().m_edit.m_hWnd);
+  INPUT keys[2] = {};
+  keys[0].type = keys[1].type = INPUT_KEYBOARD;
+  keys[0].ki.wVk = keys[1].ki.wVk = VK_F1;
+  keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  ASSERT_EQ(::SendInput(2, keys, sizeof(INPUT)), 2u);
   Pump(500);
   HWND help = ::FindWindowA("HH Parent", nullptr);
   ASSERT_NE(help, nullptr);
