@@ -157,9 +157,6 @@ void StrikeSegment(uint32_t primes, uint32_t dense, uint32_t count) {
     NextMultiple[k] = StrikeSparse(NextMultiple[k], count, WheelSteps[k].step) - (count << 3);
 }
 
-static_assert(std::endian::native == std::endian::little,
-              "the flag scan reads eight flag bytes as one little-endian word");
-
 // Strikes every multiple p * w (w = 1, 7, 11, ...) of the four primes within
 // one period, with their step records.
 void BuildPattern() {
@@ -186,20 +183,13 @@ void FillFromPattern(uint32_t segStart, uint32_t count) {
   }
 }
 
-// Eight flags (one turn of 30 numbers) as one word; flags are 0 or 1.
-uint64_t LoadTurn(uint32_t turn) {
-  uint64_t word;
-  std::memcpy(&word, Flags + 8 * turn, sizeof word);
-  return word;
-}
-
 // The 64 flags of eight turns from `turn` on as the bits of one word: each
 // turn's eight 0/1 bytes are gathered into one byte by a multiplication
 // whose partial products never overlap.
 uint64_t LoadFlagBits(uint32_t turn) {
   uint64_t bits = 0;
   for (uint32_t t = 0; t < 8; ++t)
-    bits |= (LoadTurn(turn + t) * 0x0102040810204080ull) >> 56 << 8 * t;
+    bits |= (LoadTurnFlags(Flags, turn + t) * 0x0102040810204080ull) >> 56 << 8 * t;
   return bits;
 }
 
@@ -257,7 +247,7 @@ uint32_t CountStretch(uint32_t start, uint32_t end) {
   uint64_t total = 0;
   SieveStretch(start, end, [&total](uint32_t, uint32_t groups) {
     for (uint32_t t = 0; t < 8 * groups; ++t)
-      total += (LoadTurn(t) * 0x0101010101010101ull) >> 56;
+      total += CandidatesInTurn(LoadTurnFlags(Flags, t));
   });
   return static_cast<uint32_t>(total);
 }

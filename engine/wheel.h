@@ -5,7 +5,9 @@
 // x among all wheel numbers (1, 7, 11, 13, ...); wc(n) is the count of wheel
 // numbers in 1..n.
 #pragma once
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace taravel {
 
@@ -34,6 +36,21 @@ inline uint32_t WheelCount(uint32_t n) {
   const uint32_t r = n % 30;
   const uint32_t slot = WheelSlot[r];
   return 8 * (n / 30) + slot + (WheelResidues[slot] == r ? 1 : 0);
+}
+
+// A sieve keeps one 0/1 flag byte per wheel number, eight per turn of 30
+// numbers. The flags of one turn, read as one little-endian word:
+static_assert(std::endian::native == std::endian::little,
+              "the flag scans read eight flag bytes as one little-endian word");
+inline uint64_t LoadTurnFlags(const uint8_t* flags, uint32_t turn) {
+  uint64_t word;
+  std::memcpy(&word, flags + 8 * turn, sizeof word);
+  return word;
+}
+
+// The number of candidates in a turn: the byte sum of its eight 0/1 flags.
+inline uint32_t CandidatesInTurn(uint64_t flags) {
+  return static_cast<uint32_t>((flags * 0x0101010101010101ull) >> 56);
 }
 
 }  // namespace taravel

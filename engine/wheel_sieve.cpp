@@ -13,9 +13,6 @@ WheelStepRecord WheelSteps[WheelStepsCount];
 uint32_t SieveReady;
 uint8_t SegmentFlags[SegmentBytes];
 
-static_assert(std::endian::native == std::endian::little,
-              "the flag scan reads eight flag bytes as one little-endian word");
-
 void BuildWheelSteps(WheelStepRecord*& records, uint32_t limit, const uint32_t*& next,
                      const uint32_t* listEnd) {
   if (SieveReady) return;
@@ -68,25 +65,17 @@ void StrikeMultiples(uint32_t p, const WheelStepRecord& record, uint32_t start, 
   }
 }
 
-// Eight flags (one turn of 30 numbers) as one word; flags are 0 or 1, so the
-// byte sum is the number of candidates in the turn.
-uint64_t LoadTurn(uint32_t turn) {
-  uint64_t word;
-  std::memcpy(&word, SegmentFlags + 8 * turn, sizeof word);
-  return word;
-}
-
 uint32_t CountCandidates(uint32_t turns) {
   uint64_t total = 0;
   for (uint32_t t = 0; t < turns; ++t)
-    total += (LoadTurn(t) * 0x0101010101010101ull) >> 56;
+    total += CandidatesInTurn(LoadTurnFlags(SegmentFlags, t));
   return static_cast<uint32_t>(total);
 }
 
 uint32_t* StoreCandidates(uint32_t* out, uint32_t start, uint32_t turns) {
   uint32_t base = start;
   for (uint32_t t = 0; t < turns; ++t, base += 30) {
-    for (uint64_t word = LoadTurn(t); word != 0; word &= word - 1)
+    for (uint64_t word = LoadTurnFlags(SegmentFlags, t); word != 0; word &= word - 1)
       *out++ = base + WheelResidues[std::countr_zero(word) / 8];
   }
   return out;
