@@ -177,6 +177,11 @@ TEST_F(LargePrimeDlgTest, MoreOpensTheWindowRestoredAndActiveThenTogglesIt) {
   EXPECT_FALSE(Enabled(IDC_LP_NEXT));
   EXPECT_EQ(Text(IDC_LP_RANDOM), "&Rnd: 256b");
   EXPECT_EQ(Large().m_edit.m_nFilterFlags, NE_BEEP | NE_PLACEHOLDER);
+  const auto icon = reinterpret_cast<LRESULT>(Large().m_hIcon);
+  ASSERT_NE(icon, 0);
+  EXPECT_EQ(Large().SendMessage(WM_QUERYDRAGICON), icon);
+  EXPECT_EQ(Large().SendMessage(WM_GETICON, ICON_BIG), icon);
+  EXPECT_EQ(Large().SendMessage(WM_GETICON, ICON_SMALL), icon);
 
   More();
   EXPECT_TRUE(::IsIconic(large));
@@ -415,7 +420,7 @@ TEST_F(LargePrimeDlgTest, ClosingTheMainDialogDuringALongCommandEndsCleanly) {
   const std::set<DWORD> before = ProcessThreads();
   const HWND large = Large().m_hWnd;
   Click(IDC_LP_NEXT);
-  Pump(300);
+  Pump(100);
   ASSERT_TRUE(Large().m_bBusy) << "the command ended too soon for this test";
 
   // While it runs: the wait cursor, Close greyed in the main dialog's menu.
