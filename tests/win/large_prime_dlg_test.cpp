@@ -413,17 +413,20 @@ TEST_F(LargePrimeDlgTest, AWorkerThatCannotStartLeavesNoBusyState) {
 
 TEST_F(LargePrimeDlgTest, ClosingTheMainDialogDuringALongCommandEndsCleanly) {
   More();
-  // A 1024-digit number 680 below the next prime, 7 * 10^1023 + 4321: the
+  // A 1024-digit number 2000 below the next prime, 7 * 10^1023 + 4321: the
   // step takes seconds under Wine.
-  EnterNumber("7" + std::string(1019, '0') + "3641");
+  EnterNumber("7" + std::string(1019, '0') + "2321");
   ASSERT_EQ(Text(IDC_LP_DIGITS), "1024 digits");
   const std::set<DWORD> before = ProcessThreads();
   const HWND large = Large().m_hWnd;
   Click(IDC_LP_NEXT);
-  Pump(100);
+  Pump(700);
   ASSERT_TRUE(Large().m_bBusy) << "the command ended too soon for this test";
 
-  // While it runs: the wait cursor, Close greyed in the main dialog's menu.
+  // While it runs: the stopwatch ticks (timer 2, every 512 ms), the wait
+  // cursor, Close greyed in the main dialog's menu.
+  EXPECT_NE(Text(IDC_LP_STOPWATCH), "0.000000 s");
+  EXPECT_NE(Text(IDC_LP_STOPWATCH).find(" s"), std::string::npos);
   EXPECT_EQ(Large().SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(large),
                                 MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)),
             TRUE);
