@@ -101,6 +101,7 @@ bool CGeneratorDlg::PreTranslateMessage(MSG* msg) {
 }
 
 bool CGeneratorDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  if (HandleIconMessage(m_hIcon, msg, result)) return true;
   switch (msg) {
     case WM_COMMAND: {
       const int id = LOWORD(wParam);
@@ -142,14 +143,6 @@ bool CGeneratorDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& r
       result = TRUE;
       return true;
     }
-    case WM_PAINT:
-      if (!::IsIconic(m_hWnd)) return false;
-      OnPaint();
-      result = 0;
-      return true;
-    case WM_QUERYDRAGICON:
-      result = reinterpret_cast<LRESULT>(m_hIcon);
-      return true;
     case WM_DESTROY:
       m_toolTip.Destroy();
       return false;
@@ -157,19 +150,6 @@ bool CGeneratorDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& r
       break;
   }
   return CDialog::OnMessage(msg, wParam, lParam, result);
-}
-
-void CGeneratorDlg::OnPaint() {
-  // Minimized: the icon, centred on the erased icon background.
-  PAINTSTRUCT paint;
-  HDC dc = ::BeginPaint(m_hWnd, &paint);
-  SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
-  RECT client;
-  ::GetClientRect(m_hWnd, &client);
-  const int x = (client.right - client.left - ::GetSystemMetrics(SM_CXICON) + 1) / 2;
-  const int y = (client.bottom - client.top - ::GetSystemMetrics(SM_CYICON) + 1) / 2;
-  ::DrawIcon(dc, x, y, m_hIcon);
-  ::EndPaint(m_hWnd, &paint);
 }
 
 void CGeneratorDlg::OnOK() {

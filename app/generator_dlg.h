@@ -62,7 +62,6 @@ class CGeneratorDlg : public win::CDialog, public taravel::GenerateView {
   void OnLeftWindow();
   void OnMore();
   void OnRangeKillFocus();
-  void OnPaint();
   void SetTopmost();
 
   bool m_bCloseEnabled = true;

@@ -167,6 +167,7 @@ void CLargePrimeDlg::ReleaseLibrary() {
 // Messages
 
 bool CLargePrimeDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  if (HandleIconMessage(m_hIcon, msg, result)) return true;
   switch (msg) {
     case WM_COMMAND:
       if (HIWORD(wParam) == BN_CLICKED) {
@@ -214,14 +215,6 @@ bool CLargePrimeDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& 
     case WM_HELP:
       OnHelp();
       result = TRUE;
-      return true;
-    case WM_PAINT:
-      if (!::IsIconic(m_hWnd)) return false;
-      OnPaint();
-      result = 0;
-      return true;
-    case WM_QUERYDRAGICON:
-      result = reinterpret_cast<LRESULT>(m_hIcon);
       return true;
     case kMsgUiAction:
       (*reinterpret_cast<const std::function<void()>*>(lParam))();
@@ -326,19 +319,6 @@ void CLargePrimeDlg::OnTimer(UINT_PTR id) {
 
 void CLargePrimeDlg::OnHelp() {
   CallHtmlHelp(::GetDesktopWindow(), HelpFilePath().c_str(), kHelpContext, kHelpTopic);
-}
-
-void CLargePrimeDlg::OnPaint() {
-  // Minimized: the icon, centred on the erased icon background.
-  PAINTSTRUCT paint;
-  HDC dc = ::BeginPaint(m_hWnd, &paint);
-  SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
-  RECT client;
-  ::GetClientRect(m_hWnd, &client);
-  const int x = (client.right - client.left - ::GetSystemMetrics(SM_CXICON) + 1) / 2;
-  const int y = (client.bottom - client.top - ::GetSystemMetrics(SM_CYICON) + 1) / 2;
-  ::DrawIcon(dc, x, y, m_hIcon);
-  ::EndPaint(m_hWnd, &paint);
 }
 
 void CLargePrimeDlg::SelectDownloadAddress() {

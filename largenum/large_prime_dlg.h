@@ -96,7 +96,6 @@ class CLargePrimeDlg : public win::CDialog {
   void OnSysCommand(UINT command);
   void OnTimer(UINT_PTR id);
   void OnHelp();
-  void OnPaint();
   void OnCommandEnded();
   void SelectDownloadAddress();
   void SetDefaultButton(int id);

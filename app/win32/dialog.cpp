@@ -273,4 +273,23 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
   }
 }
 
+bool CDialog::HandleIconMessage(HICON icon, UINT msg, LRESULT& result) {
+  if (msg == WM_QUERYDRAGICON) {
+    result = reinterpret_cast<LRESULT>(icon);
+    return true;
+  }
+  if (msg != WM_PAINT || !::IsIconic(m_hWnd)) return false;
+  PAINTSTRUCT paint;
+  HDC dc = ::BeginPaint(m_hWnd, &paint);
+  SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+  RECT client;
+  ::GetClientRect(m_hWnd, &client);
+  const int x = (client.right - client.left - ::GetSystemMetrics(SM_CXICON) + 1) / 2;
+  const int y = (client.bottom - client.top - ::GetSystemMetrics(SM_CYICON) + 1) / 2;
+  ::DrawIcon(dc, x, y, icon);
+  ::EndPaint(m_hWnd, &paint);
+  result = 0;
+  return true;
+}
+
 }  // namespace win

@@ -102,6 +102,11 @@ class CDialog : public CWindow {
   virtual void OnOK();
   virtual void OnCancel();
 
+  // The icon of a dialog: drawn centred on the icon background while the
+  // dialog is minimized (WM_PAINT), and given as its drag icon
+  // (WM_QUERYDRAGICON). True when msg was handled.
+  bool HandleIconMessage(HICON icon, UINT msg, LRESULT& result);
+
  private:
   HWND CreateFromTemplate(HWND owner);
   static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
