@@ -31,12 +31,6 @@ add_library(taravel_win STATIC
   largenum/large_prime_dlg.cpp
 )
 target_compile_definitions(taravel_win PUBLIC WINVER=0x0501 _WIN32_WINNT=0x0501 _WIN32_IE=0x0600)
-# The binding of Veltrum.dll comes with the library's build (veltrum/); made
-# here when the library itself is not built.
-if(NOT TARGET taravel_largenum)
-  add_library(taravel_largenum STATIC largenum/big_number_library.cpp)
-  target_include_directories(taravel_largenum PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-endif()
 target_link_libraries(taravel_win PUBLIC taravel_core taravel_largenum comctl32 comdlg32 gdi32
   user32 advapi32)
 
@@ -116,3 +110,7 @@ if(TARAVEL_BUILD_TESTS)
   target_link_libraries(taravel_large_screenshot PRIVATE taravel_win)
   add_dependencies(taravel_large_screenshot taravel_beside_program)
 endif()
+
+# The binding of Veltrum.dll (the large-number window's side of the library)
+# and, with the tests, its tests under Wine.
+add_subdirectory(largenum)
