@@ -14,16 +14,19 @@ const char kTablesFailedMessage[] =
 
 CGeneratorApp::CGeneratorApp() : CWinApp("Taravel") {}
 
+void CGeneratorApp::InitControls() {
+  win::InitRichEdit();
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+  ::InitCommonControlsEx(&controls);
+}
+
 bool CGeneratorApp::InitInstance() {
   if (!taravel::TablesComplete) {
     ::MessageBoxA(nullptr, kTablesFailedMessage, "Taravel", MB_OK | MB_ICONERROR);
     return false;
   }
 
-  win::InitRichEdit();
-  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
-  ::InitCommonControlsEx(&controls);
-
+  InitControls();
   CGeneratorDlg dialog;
   m_pMainWnd = &dialog;
   dialog.DoModal(nullptr);

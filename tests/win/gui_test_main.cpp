@@ -3,20 +3,17 @@
 // probe, then the rich edit and common controls.
 #include <windows.h>
 
-#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include "app/generate_command.h"
+#include "app/generator_app.h"
 #include "app/win32/dialog.h"
-#include "app/win32/rich_edit.h"
 #include "engine/engine_tables.h"
 
 int main(int argc, char** argv) {
   taravel::InitPrimeTables();
   taravel::ProbePerformanceCounter();
-  win::InitRichEdit();
-  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
-  ::InitCommonControlsEx(&controls);
+  CGeneratorApp::InitControls();
   win::SetAppTitle("Taravel");
   // The English templates unless a test asks for the Chinese ones.
   win::SetDialogLanguage(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));

@@ -7,15 +7,13 @@
 // pass). scripts/screenshots-large.sh takes the pictures.
 #include <windows.h>
 
-#include <commctrl.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "app/generate_command.h"
+#include "app/generator_app.h"
 #include "app/generator_dlg.h"
-#include "app/win32/rich_edit.h"
 #include "engine/engine_tables.h"
 #include "largenum/large_prime_dlg.h"
 #include "res/resource.h"
@@ -55,9 +53,7 @@ int main(int argc, char** argv) {
 
   taravel::InitPrimeTables();
   taravel::ProbePerformanceCounter();
-  win::InitRichEdit();
-  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
-  ::InitCommonControlsEx(&controls);
+  CGeneratorApp::InitControls();
   win::SetAppTitle("Taravel");
   win::SetDialogLanguage(chinese ? MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED)
                                  : MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
