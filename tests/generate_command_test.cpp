@@ -242,9 +242,11 @@ TEST_F(GenerateCommand, ListingLargerThanTheAvailableMemory) {
 }
 
 // prefix, whole seconds without a leading zero, '.', six digits, suffix.
-bool IsSecondsOrMore(const std::string& text, const std::string& prefix, const std::string& suffix) {
+bool IsSecondsOrMore(const std::string& text, const std::string& prefix,
+                     const std::string& suffix) {
   if (text.rfind(prefix, 0) != 0 || text.size() < prefix.size() + suffix.size() + 8) return false;
-  const std::string number = text.substr(prefix.size(), text.size() - prefix.size() - suffix.size());
+  const std::string number =
+      text.substr(prefix.size(), text.size() - prefix.size() - suffix.size());
   const size_t dot = number.find('.');
   return text.ends_with(suffix) && dot != std::string::npos && dot >= 1 && number[0] != '0' &&
          number.size() - dot - 1 == 6 &&
