@@ -189,8 +189,7 @@ void RunGenerate(GenerateView& view) {
                          : static_cast<char*>(std::malloc(static_cast<size_t>(chars) + 1));
       if (buffer == nullptr || !ProduceOutput(view, buffer, chars, factorize))
         ShowOutOfMemory(view, available);
-      std::free(buffer);
-      FreePrimeList();
+      std::free(buffer);  // the list was released as soon as it was rendered
     }
   }
 
