@@ -6,14 +6,24 @@
 
 namespace veltrum {
 
-bool IsStrongProbablePrimeBase2(const Montgomery& mont, const Natural& n) {
-  // n - 1 = d * 2^s with d odd.
-  Natural d = n;
-  SubSmall(d, 1);
+namespace {
+
+// Divides the nonzero d by its largest power of two 2^s; returns s.
+size_t RemoveFactorsOfTwo(Natural& d) {
   size_t s = 0;
   while (!TestBit(d, s))
     ++s;
   ShiftRight(d, s);
+  return s;
+}
+
+}  // namespace
+
+bool IsStrongProbablePrimeBase2(const Montgomery& mont, const Natural& n) {
+  // n - 1 = d * 2^s with d odd.
+  Natural d = n;
+  SubSmall(d, 1);
+  const size_t s = RemoveFactorsOfTwo(d);
 
   Montgomery::Residue x = mont.One();
   for (size_t bit = BitLength(d); bit-- > 0;) {
@@ -105,10 +115,7 @@ bool IsStrongLucasProbablePrime(const Montgomery& mont, const Natural& n) {
 
   Natural d = n;
   AddSmall(d, 1);
-  size_t s = 0;
-  while (!TestBit(d, s))
-    ++s;
-  ShiftRight(d, s);
+  const size_t s = RemoveFactorsOfTwo(d);
 
   const Montgomery::Residue mD = mont.FromSigned(D), mQ = mont.FromSigned(Q);
   Montgomery::Residue U = mont.One(), V = mont.One(), Qk = mQ, t;
