@@ -1,9 +1,18 @@
 // The Generate command, in the order the user sees its effects:
 //   validate the fields; count (timed); show the count and the exact size of
-//   the listing; when output is wanted, check the available memory, allocate
-//   one buffer of exactly that size, collect the primes (timed), render them
-//   (timed), write the file, fill the window; release everything; restore
-//   the dialog.
+//   the listing; when output is wanted, produce it; restore the dialog.
+//
+// Output takes one of two paths:
+//   - the listing for the file alone is streamed: the primes are collected
+//     and rendered slice by slice (PrimeSlices, ListingRenderer) into a few
+//     MB, and each slice is written as soon as it is rendered, so that any
+//     range, the whole 32-bit one included, is written in bounded memory.
+//     The collect and render times shown are the sums over the slices.
+//   - a listing for the window, and a factorization, are made in one buffer
+//     of exactly the estimated size: check the memory, allocate, collect the
+//     primes (timed), render them (timed), write the file, fill the window.
+// Both paths write the file through one ListingSink, which gives it its name
+// only when it is complete.
 #include "app/generate_command.h"
 
 #include <cstdio>
@@ -13,6 +22,7 @@
 #include "app/system_services.h"
 #include "engine/engine_tables.h"
 #include "engine/prime_list.h"
+#include "engine/prime_slices.h"
 #include "engine/range_query.h"
 #include "res/resource.h"
 #include "text/decimal_format.h"
@@ -32,7 +42,8 @@ const char WelcomeText[] =
 bool s_hasCounter = false;
 uint64_t s_counterFrequency = 1;
 int64_t s_counterStart = 0;
-AvailableMemoryProbe s_availableMemory = AvailablePhysicalMemory;
+AvailableMemoryProbe s_availableMemory = QueryAvailableMemory;
+uint32_t s_listingSliceNumbers = PrimeSlices::DefaultSliceNumbers;
 
 void ProbePerformanceCounter() {
   uint64_t frequency = 1;
@@ -74,7 +85,52 @@ void ShowLinesAndBytes(GenerateView& view, uint32_t lines, uint32_t bytes) {
   view.UpdateTipText(IDC_TEXT_FILE, text);
 }
 
-void ShowOutOfMemory(GenerateView& view, uint64_t available) {
+// The file name of the request: "P_1,000,003.txt" for a single number,
+// "P[1,100].txt" for a range; at most 28 characters.
+constexpr size_t FileNameSize = 32;
+void OutputFileName(const GenerateView& view, char* name) {
+  if (view.m_nMin == view.m_nMax)
+    std::snprintf(name, FileNameSize, "P_%s.txt", FormatThousands(view.m_nMax));
+  else
+    std::snprintf(name, FileNameSize, "P[%u,%u].txt", view.m_nMin, view.m_nMax);
+}
+
+// Any file that could not be written is reported, an empty one too.
+void ReportFileFailure(GenerateView& view, const char* name, OutputFileResult result) {
+  char message[TextSize];
+  std::snprintf(message, sizeof message,
+                result == OutputFileResult::NotCreated ? "Can't create the file \"%s\" !"
+                                                       : "Can't write the file \"%s\" !",
+                name);
+  view.ShowError(message, "Taravel");
+  view.m_bTextFile = 0;
+}
+
+// A sum of timed steps as the 32-bit microseconds that the texts show.
+uint32_t ShownMicroseconds(uint64_t microseconds) {
+  return static_cast<uint32_t>(microseconds > 0xFFFFFFFFu ? 0xFFFFFFFFu : microseconds);
+}
+
+// A byte count of any size with comma groups ("2,994,063,470").
+void FormatByteCount(char* text, size_t size, uint64_t bytes) {
+  char digits[24];
+  const int n =
+      std::snprintf(digits, sizeof digits, "%llu", static_cast<unsigned long long>(bytes));
+  size_t used = 0;
+  for (int i = 0; i < n && used + 2 < size; ++i) {
+    if (i != 0 && (n - i) % 3 == 0) text[used++] = ',';
+    text[used++] = digits[i];
+  }
+  text[used] = '\0';
+}
+
+void ClearOutputBoxes(GenerateView& view) {
+  view.m_bTextFile = 0;
+  view.m_bLeftWindow = 0;
+}
+
+// Physical memory is what is short: the figure that the user can act on.
+void ShowPhysicalMemoryShort(GenerateView& view, uint64_t available) {
   char text[TextSize];
   const auto shown = static_cast<uint32_t>(available > 0xFFFFFFFFu ? 0xFFFFFFFFu : available);
   std::snprintf(text, TextSize,
@@ -82,8 +138,21 @@ void ShowOutOfMemory(GenerateView& view, uint64_t available) {
                 "\"min\" value, or decrease the \"max\" value. ",
                 FormatThousands(shown));
   view.ShowError(text, "out of memory");
-  view.m_bTextFile = 0;
-  view.m_bLeftWindow = 0;
+  ClearOutputBoxes(view);
+}
+
+// Something else is short (the address space of the process, a memory limit
+// set on it, or the allocation itself failed): say what the listing needs.
+void ShowMemoryNotHad(GenerateView& view, uint64_t needed) {
+  char bytes[32];
+  FormatByteCount(bytes, sizeof bytes, needed);
+  char text[TextSize];
+  std::snprintf(text, TextSize,
+                "The listing needs %s bytes of memory, and they could not be had! \n\nPlease "
+                "increase the \"min\" value, or decrease the \"max\" value. ",
+                bytes);
+  view.ShowError(text, "out of memory");
+  ClearOutputBoxes(view);
 }
 
 void ShowNoPrime(GenerateView& view) {
@@ -147,6 +216,83 @@ bool ProduceOutput(GenerateView& view, char* buffer, uint32_t chars, bool factor
   return true;
 }
 
+// The memory check of the one-buffer path, then the output. The physical
+// memory is compared with the text alone, as the window program always did;
+// the other limits with everything the request holds at once: the text, the
+// list of primes (4 bytes a prime) and the window's own copy.
+void ProduceInOneBuffer(GenerateView& view, uint32_t chars, bool factorize) {
+  const QueryStateRecord& q = QueryState;
+  const uint64_t listBytes = factorize ? 0 : 4 * static_cast<uint64_t>(q.piHi - q.piLo);
+  const uint64_t needed =
+      uint64_t{chars} + 1 + listBytes + (view.m_bLeftWindow ? view.LeftWindowFillBytes(chars) : 0);
+  const AvailableMemory available = s_availableMemory();
+  if (chars > available.physical) {
+    ShowPhysicalMemoryShort(view, available.physical);
+    return;
+  }
+  char* buffer = needed > available.addressSpace || needed > available.groupLimit
+                     ? nullptr
+                     : static_cast<char*>(std::malloc(static_cast<size_t>(chars) + 1));
+  if (buffer == nullptr || !ProduceOutput(view, buffer, chars, factorize))
+    ShowMemoryNotHad(view, needed);
+  std::free(buffer);  // the list was released as soon as it was rendered
+}
+
+// Writes each rendered slice; false as soon as the sink wants no more.
+bool WriteSlices(PrimeSlices& slices, char* text, ListingSink& sink, uint64_t* collectMicros,
+                 uint64_t* renderMicros) {
+  ListingRenderer renderer(/*noLineBreaks=*/false);
+  for (;;) {
+    StartTimedStep();
+    const PrimeListView run = slices.Next();
+    *collectMicros += EndTimedStep();
+    if (run.begin == run.end) return true;
+    StartTimedStep();
+    char* const end = renderer.Render(run.begin, run.end, text);
+    *renderMicros += EndTimedStep();
+    if (!sink.Write(text, static_cast<size_t>(end - text))) return false;
+    std::memset(text, ' ', static_cast<size_t>(end - text));  // spaces for the next slice
+  }
+}
+
+// The listing for the file alone, slice by slice in bounded memory.
+void StreamListing(GenerateView& view) {
+  PrimeSlices slices(s_listingSliceNumbers);
+  // A prime takes at most 10 digits and a separator; a group boundary one
+  // character more, at most nine times.
+  const size_t textBytes = size_t{slices.MaxPrimes()} * 11 + 16;
+  char* const text = static_cast<char*>(std::malloc(textBytes));
+  if (text == nullptr || !slices.Allocate()) {
+    std::free(text);
+    ShowMemoryNotHad(view, textBytes + 4 * uint64_t{slices.MaxPrimes()});
+    return;
+  }
+  char name[FileNameSize];
+  OutputFileName(view, name);
+  std::unique_ptr<ListingSink> sink = view.OpenListing(name);
+  if (sink == nullptr) {
+    std::free(text);
+    ReportFileFailure(view, name, OutputFileResult::NotCreated);
+    return;
+  }
+  view.EnableClose(false);
+  std::memset(text, ' ', textBytes);
+  uint64_t collectMicros = 0, renderMicros = 0;
+  WriteSlices(slices, text, *sink, &collectMicros, &renderMicros);
+  std::free(text);
+  const OutputFileResult result = sink->Finish();
+  sink.reset();
+
+  char message[TextSize];
+  FormatSeconds(message, "Generate prime numbers: %u.%06us", ShownMicroseconds(collectMicros));
+  view.UpdateTipText(IDC_OUTPUT, message);
+  std::snprintf(message, TextSize, "Output: %0.3fms",
+                ShownMicroseconds(renderMicros) * static_cast<double>(0.001f));
+  view.SetItemText(IDC_OUTPUT_GROUP, message);
+  view.EnableClose(true);
+  if (result != OutputFileResult::Written) ReportFileFailure(view, name, result);
+}
+
 }  // namespace
 
 void RunGenerate(GenerateView& view) {
@@ -180,17 +326,12 @@ void RunGenerate(GenerateView& view) {
   view.UpdateData(false);
 
   if (view.m_bLeftWindow || view.m_bTextFile || factorize) {
-    if (chars == 0) {
+    if (chars == 0)
       ShowNoPrime(view);
-    } else {
-      const uint64_t available = s_availableMemory();
-      char* buffer = chars > available
-                         ? nullptr
-                         : static_cast<char*>(std::malloc(static_cast<size_t>(chars) + 1));
-      if (buffer == nullptr || !ProduceOutput(view, buffer, chars, factorize))
-        ShowOutOfMemory(view, available);
-      std::free(buffer);  // the list was released as soon as it was rendered
-    }
+    else if (!factorize && !view.m_bLeftWindow)
+      StreamListing(view);
+    else
+      ProduceInOneBuffer(view, chars, factorize);
   }
 
   if (!view.m_bLeftWindow) view.SetOutputText(WelcomeText);
@@ -203,21 +344,14 @@ void RunGenerate(GenerateView& view) {
 
 void WriteOutputFile(GenerateView& view, const char* text, uint32_t length) {
   if (!view.m_bTextFile) return;
-  char name[32];
-  if (view.m_nMin == view.m_nMax)
-    std::snprintf(name, sizeof name, "P_%s.txt", FormatThousands(view.m_nMax));
-  else
-    std::snprintf(name, sizeof name, "P[%u,%u].txt", view.m_nMin, view.m_nMax);
-
-  const OutputFileResult result = view.WriteListing(name, text, length);
-  if (result == OutputFileResult::Written || text == nullptr) return;
-  char message[TextSize];
-  std::snprintf(message, sizeof message,
-                result == OutputFileResult::NotCreated ? "Can't create the file \"%s\" !"
-                                                       : "Can't write the file \"%s\" !",
-                name);
-  view.ShowError(message, "Taravel");
-  view.m_bTextFile = 0;
+  char name[FileNameSize];
+  OutputFileName(view, name);
+  OutputFileResult result = OutputFileResult::NotCreated;
+  if (std::unique_ptr<ListingSink> sink = view.OpenListing(name)) {
+    if (text != nullptr) sink->Write(text, length);
+    result = sink->Finish();
+  }
+  if (result != OutputFileResult::Written) ReportFileFailure(view, name, result);
 }
 
 }  // namespace taravel

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "app/generate_view.h"
+#include "app/system_services.h"
 
 namespace taravel {
 
@@ -17,10 +18,14 @@ extern bool s_hasCounter;
 extern uint64_t s_counterFrequency;
 extern int64_t s_counterStart;
 
-// Source of the available physical memory checked before a listing is
-// allocated; AvailablePhysicalMemory unless a test puts in its own figure.
-using AvailableMemoryProbe = uint64_t (*)();
+// Source of the memory figures checked before a listing is allocated in one
+// buffer; QueryAvailableMemory unless a test puts in its own figures.
+using AvailableMemoryProbe = AvailableMemory (*)();
 extern AvailableMemoryProbe s_availableMemory;
+
+// Numbers sieved per slice of a listing that is streamed to its file;
+// PrimeSlices::DefaultSliceNumbers unless a test makes the slices tiny.
+extern uint32_t s_listingSliceNumbers;
 
 // Start-up probe of the high-resolution counter; runs once, after the engine
 // tables are built and the application object is constructed.
@@ -30,7 +35,8 @@ void ProbePerformanceCounter();
 void RunGenerate(GenerateView& view);
 
 // Writes the output file of the current request when view.m_bTextFile is
-// set; text may be null (an empty file).
+// set; text may be null (an empty file). A file that cannot be written is
+// reported and clears m_bTextFile.
 void WriteOutputFile(GenerateView& view, const char* text, uint32_t length);
 
 }  // namespace taravel

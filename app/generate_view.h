@@ -4,6 +4,7 @@
 // implementations without any window.
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "app/output_file.h"
 
@@ -36,12 +37,17 @@ class GenerateView {
   virtual void Beep() = 0;
   virtual void BringToFront() = 0;
   virtual void ShowNormal() = 0;
+  // Bytes the left window needs, beyond the listing's buffer of chars + 1
+  // bytes, to show a listing of chars characters; 0 for a view without one.
+  virtual uint64_t LeftWindowFillBytes(uint32_t /*chars*/) const { return 0; }
 
-  // Stores the listing (or the factorization sentence) under fileName in
-  // the current directory; text is null for an empty file. A view without
-  // a file system of its own keeps this default.
-  virtual OutputFileResult WriteListing(const char* fileName, const char* text, uint32_t length) {
-    return WriteListingFile(fileName, text, length);
+  // Where the listing (or the factorization sentence) named fileName goes,
+  // in the current directory; null when it cannot be created. The default is
+  // the listing file; the command-line program also prints it.
+  virtual std::unique_ptr<ListingSink> OpenListing(const char* fileName) {
+    auto file = std::make_unique<ListingFile>(fileName);
+    if (!file->created()) return nullptr;
+    return file;
   }
 };
 

@@ -1,54 +1,67 @@
 #include "app/output_file.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace taravel {
 
 namespace {
 
-// Writes text with each "\n" as "\r\n", through a staging buffer.
-bool WriteWithCrLf(std::FILE* file, const char* text, uint32_t length) {
-  char staging[1 << 16];
-  size_t used = 0;
+// Bytes gathered before each write: large enough that the system calls cost
+// little, small enough to stay in the level-2 cache.
+constexpr size_t StagingBytes = size_t{1} << 20;
+
+}  // namespace
+
+ListingFile::ListingFile(const char* fileName) {
+  staging_ = static_cast<char*>(std::malloc(StagingBytes));
+  created_ = staging_ != nullptr && file_.Create(fileName);
+}
+
+ListingFile::~ListingFile() {
+  std::free(staging_);  // file_ removes an uncommitted file
+}
+
+bool ListingFile::Flush() {
+  if (used_ != 0 && !file_.Write(staging_, used_)) failed_ = true;
+  used_ = 0;
+  return !failed_;
+}
+
+// Copies text into the staging buffer with each "\n" as "\r\n", writing the
+// buffer whenever it is full.
+bool ListingFile::Write(const char* text, size_t length) {
+  if (!created_ || failed_) return false;
   const char* const end = text + length;
   while (text != end) {
     const char* lineFeed = static_cast<const char*>(std::memchr(text, '\n', end - text));
     const char* stop = lineFeed ? lineFeed : end;
     while (text != stop) {  // copy up to the line feed, flushing when full
-      const size_t n = std::min<size_t>(stop - text, sizeof staging - used);
-      std::memcpy(staging + used, text, n);
-      used += n;
+      const size_t n = std::min<size_t>(stop - text, StagingBytes - used_);
+      std::memcpy(staging_ + used_, text, n);
+      used_ += n;
       text += n;
-      if (used == sizeof staging) {
-        if (std::fwrite(staging, 1, used, file) != used) return false;
-        used = 0;
-      }
+      if (used_ == StagingBytes && !Flush()) return false;
     }
     if (lineFeed) {
-      if (used + 2 > sizeof staging) {
-        if (std::fwrite(staging, 1, used, file) != used) return false;
-        used = 0;
-      }
-      staging[used++] = '\r';
-      staging[used++] = '\n';
+      if (used_ + 2 > StagingBytes && !Flush()) return false;
+      staging_[used_++] = '\r';
+      staging_[used_++] = '\n';
       ++text;
     }
   }
-  return std::fwrite(staging, 1, used, file) == used;
+  return true;
 }
 
-}  // namespace
-
-OutputFileResult WriteListingFile(const char* fileName, const char* text, uint32_t length) {
-  std::FILE* file = std::fopen(fileName, "wb");
-  if (file == nullptr) return OutputFileResult::NotCreated;
-  const bool written = text == nullptr || WriteWithCrLf(file, text, length);
-  const bool closed = std::fclose(file) == 0;
-  if (written && closed) return OutputFileResult::Written;
-  std::remove(fileName);  // a truncated listing must not pass for a whole one
-  return OutputFileResult::NotWritten;
+OutputFileResult ListingFile::Finish() {
+  if (!created_) return OutputFileResult::NotCreated;
+  if (!Flush() || !file_.Close()) {
+    file_.Discard();
+    return OutputFileResult::NotWritten;
+  }
+  return file_.Commit() ? OutputFileResult::Written : OutputFileResult::NotCreated;
 }
 
 }  // namespace taravel

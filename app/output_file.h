@@ -1,18 +1,60 @@
 // Writing a listing to its text file.
+//
+// The listing arrives in pieces with bare line feeds; the file gets every
+// line feed as a carriage return and a line feed, the same bytes on every
+// platform. The bytes go into a new temporary file beside the target, which
+// takes the target's name only when all of them are written and the file is
+// closed (TemporaryFile): an interrupted or failed write leaves an earlier
+// file of that name as it was, and never a part of a listing under the name.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+
+#include "app/temporary_file.h"
 
 namespace taravel {
 
 enum class OutputFileResult {
   Written,     // the whole text is in the file
-  NotCreated,  // the file could not be created or emptied
-  NotWritten,  // created, but a write or the close failed; the file is removed
+  NotCreated,  // the file could not be created, or could not take its name
+  NotWritten,  // a write or the close failed; nothing was left behind
 };
 
-// Creates or empties the file and writes the first length bytes of text
-// (null: none) with every line feed as a carriage return and a line feed,
-// the same bytes on every platform. The file name is used as given.
-OutputFileResult WriteListingFile(const char* fileName, const char* text, uint32_t length);
+// Where a listing goes while it is written.
+class ListingSink {
+ public:
+  virtual ~ListingSink() = default;
+  // Takes the next piece of the listing; false when no target wants more
+  // (every one of them failed), so that the writer can stop early.
+  virtual bool Write(const char* text, size_t length) = 0;
+  // After the last piece: makes the listing final and says how it went.
+  virtual OutputFileResult Finish() = 0;
+};
+
+// The listing file.
+class ListingFile final : public ListingSink {
+ public:
+  // Creates the temporary file for fileName; see created().
+  explicit ListingFile(const char* fileName);
+  ~ListingFile() override;
+  ListingFile(const ListingFile&) = delete;
+  ListingFile& operator=(const ListingFile&) = delete;
+
+  bool created() const { return created_; }
+  // The system's error number of the first failure, 0 when none.
+  int error() const { return file_.error(); }
+
+  bool Write(const char* text, size_t length) override;
+  OutputFileResult Finish() override;
+
+ private:
+  bool Flush();
+
+  TemporaryFile file_;
+  bool created_ = false;
+  bool failed_ = false;
+  char* staging_ = nullptr;  // the bytes with CR LF, written in large blocks
+  size_t used_ = 0;
+};
 
 }  // namespace taravel

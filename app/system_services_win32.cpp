@@ -24,4 +24,13 @@ uint64_t AvailablePhysicalMemory() {
   return status.dwAvailPhys;
 }
 
+// The virtual figures of the same call: what is left of the 2 or 4 GB that a
+// 32-bit process can address.
+AvailableMemory QueryAvailableMemory() {
+  MEMORYSTATUS status;
+  status.dwLength = 32;
+  GlobalMemoryStatus(&status);
+  return {status.dwAvailPhys, status.dwAvailVirtual, NoMemoryLimit};
+}
+
 }  // namespace taravel

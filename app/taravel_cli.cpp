@@ -6,6 +6,8 @@
 // the count, its time and the size of the listing. --file writes the same
 // file as the window program; --print writes the listing (or the sentence)
 // to standard output, and everything else then goes to standard error.
+#include <errno.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -13,12 +15,16 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "app/command_line_arguments.h"
 #include "app/generate_command.h"
+#include "app/output_file.h"
+#include "app/temporary_file.h"
 #include "engine/engine_tables.h"
 #include "res/resource.h"
 
@@ -43,8 +49,13 @@ constexpr char Usage[] =
 // longer than a second is doing.
 class ProgressLine {
  public:
-  ProgressLine() : enabled_(isatty(STDERR_FILENO) == 1) {
-    if (enabled_) thread_ = std::thread([this] { Run(); });
+  // Without a thread (the system refuses one) the request goes on unshown.
+  ProgressLine() {
+    if (isatty(STDERR_FILENO) != 1) return;
+    try {
+      thread_ = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+    }
   }
   ~ProgressLine() { Stop(); }
 
@@ -60,6 +71,11 @@ class ProgressLine {
     if (shown_) std::fputs("\r\033[K", stderr);
   }
   void SetPhase(const char* phase) { phase_.store(phase); }
+  // Bytes of the listing written so far, of total.
+  void SetShare(uint64_t done, uint64_t total) {
+    total_.store(total);
+    done_bytes_.store(done);
+  }
 
  private:
   void Run() {
@@ -70,14 +86,20 @@ class ProgressLine {
           std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start)
               .count();
       if (seconds < 1) continue;
-      std::fprintf(stderr, "\r\033[Ktaravel: %s ... %lld s", phase_.load(),
-                   static_cast<long long>(seconds));
+      const uint64_t total = total_.load();
+      if (total != 0)
+        std::fprintf(stderr, "\r\033[Ktaravel: %s ... %u%%, %lld s", phase_.load(),
+                     static_cast<unsigned>(done_bytes_.load() * 100 / total),
+                     static_cast<long long>(seconds));
+      else
+        std::fprintf(stderr, "\r\033[Ktaravel: %s ... %lld s", phase_.load(),
+                     static_cast<long long>(seconds));
       shown_ = true;
     }
   }
 
-  const bool enabled_;
   std::atomic<const char*> phase_{"counting"};
+  std::atomic<uint64_t> done_bytes_{0}, total_{0};
   std::mutex mutex_;
   std::condition_variable wake_;
   bool done_ = false;
@@ -127,7 +149,12 @@ class TerminalView final : public GenerateView {
   }
 
   void UpdateTipText(int id, const char* text) override {
-    if (id == IDC_LEFT_WINDOW) characters_ = text;
+    if (id == IDC_LEFT_WINDOW) {
+      characters_ = text;
+      listingChars_ = 0;
+      for (const char* c = text; *c != ' ' && *c != '\0'; ++c)
+        if (*c != ',') listingChars_ = listingChars_ * 10 + static_cast<uint64_t>(*c - '0');
+    }
     if (id == IDC_TEXT_FILE) linesAndBytes_ = text;
     if (id == IDC_OUTPUT && *text != '\0') {
       collectTime_ = text;
@@ -145,10 +172,15 @@ class TerminalView final : public GenerateView {
     if (!enable) progress_.SetPhase("collecting primes");
   }
 
+  // One line on standard error; a file's failure also names its reason.
   void ShowError(const char* text, const char*) override {
     std::string line = text;
     for (char& c : line)
       if (c == '\n') c = ' ';
+    if (fileError_ != 0) {
+      line += std::string(" (") + SystemErrorText(fileError_) + ")";
+      fileError_ = 0;
+    }
     std::fprintf(stderr, "taravel: %s\n", line.c_str());
     failed_ = true;
   }
@@ -157,44 +189,143 @@ class TerminalView final : public GenerateView {
   void BringToFront() override {}
   void ShowNormal() override {}
 
-  OutputFileResult WriteListing(const char* name, const char* text, uint32_t length) override {
-    if (toFile_) {
-      const OutputFileResult result = WriteListingFile(name, text, length);
-      if (result != OutputFileResult::Written) return result;
-      fileName_ = name;
-    }
-    if (toStdout_ && text != nullptr && length != 0) {
-      std::fwrite(text, 1, length, stdout);
-      std::fputc('\n', stdout);
-    }
-    return OutputFileResult::Written;
-  }
+  std::unique_ptr<ListingSink> OpenListing(const char* name) override;
+
+  bool stdoutFailed() const { return stdoutFailed_; }
 
  private:
+  friend class TerminalSink;
+
   const bool toFile_, toStdout_;
   ProgressLine& progress_;
   bool failed_ = false;
+  bool stdoutFailed_ = false;
+  int fileError_ = 0;  // why the file failed, for the message
+  uint64_t listingChars_ = 0;
   std::string time_, count_, characters_, linesAndBytes_, collectTime_, renderTime_;
   std::string fileName_, sentence_;
 };
 
+// The listing of the command line: into the file (--file) and onto standard
+// output (--print), each on its own, so that the failure of one never stops
+// the other. Standard output gets the listing with bare line feeds and a line
+// feed after it.
+class TerminalSink final : public ListingSink {
+ public:
+  TerminalSink(TerminalView& view, const char* name) : view_(view), name_(name) {
+    if (view.toFile_) {
+      file_ = std::make_unique<ListingFile>(name);
+      if (!file_->created()) {
+        view.fileError_ = file_->error();
+        fileResult_ = OutputFileResult::NotCreated;
+        file_.reset();
+      }
+    }
+    printing_ = view.toStdout_;
+    view.progress_.SetPhase("writing the listing");
+  }
+
+  bool live() const { return file_ != nullptr || printing_; }
+
+  bool Write(const char* text, size_t length) override {
+    if (file_ && !file_->Write(text, length)) DropFile();
+    if (printing_) {
+      printed_ = true;
+      if (!WriteToStandardOutput(text, length)) StopPrinting();
+    }
+    written_ += length;
+    view_.progress_.SetShare(written_, view_.listingChars_);
+    return live();
+  }
+
+  OutputFileResult Finish() override {
+    if (printing_ && printed_ && !WriteToStandardOutput("\n", 1)) StopPrinting();
+    if (file_) {
+      fileResult_ = file_->Finish();
+      if (fileResult_ == OutputFileResult::Written)
+        view_.fileName_ = name_;
+      else
+        view_.fileError_ = file_->error();
+      file_.reset();
+    }
+    return fileResult_;
+  }
+
+ private:
+  static bool WriteToStandardOutput(const char* text, size_t length) {
+    while (length > 0) {
+      const ssize_t n = write(STDOUT_FILENO, text, length);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      text += n;
+      length -= static_cast<size_t>(n);
+    }
+    return true;
+  }
+
+  void DropFile() {
+    view_.fileError_ = file_->error();
+    fileResult_ = file_->Finish();  // removes what was written
+    if (fileResult_ == OutputFileResult::Written) fileResult_ = OutputFileResult::NotWritten;
+    file_.reset();
+  }
+
+  // A closed or failed standard output ends the printing (exit status 1).
+  void StopPrinting() {
+    printing_ = false;
+    view_.stdoutFailed_ = true;
+  }
+
+  TerminalView& view_;
+  std::string name_;
+  std::unique_ptr<ListingFile> file_;
+  OutputFileResult fileResult_ = OutputFileResult::Written;
+  bool printing_ = false, printed_ = false;
+  uint64_t written_ = 0;
+};
+
+std::unique_ptr<ListingSink> TerminalView::OpenListing(const char* name) {
+  auto sink = std::make_unique<TerminalSink>(*this, name);
+  if (!sink->live()) return nullptr;
+  return sink;
+}
+
+// SIGINT, SIGTERM and SIGHUP: the file being written is removed, then the
+// signal ends the process as it would have.
+void EndOnSignal(int signal) {
+  RemovePendingTemporaryFile();
+  ::signal(signal, SIG_DFL);
+  raise(signal);
+}
+
+void InstallSignalHandlers() {
+  for (const int s : {SIGINT, SIGTERM, SIGHUP})
+    signal(s, EndOnSignal);
+  // A write beyond the file-size limit fails (EFBIG) and is reported; a
+  // closed standard output fails the write (EPIPE) and ends the printing.
+  signal(SIGXFSZ, SIG_IGN);
+  signal(SIGPIPE, SIG_IGN);
+}
+
 int Run(const CommandLine& line) {
+  InstallSignalHandlers();
   InitPrimeTables();
   if (!TablesComplete) {
     std::fputs("taravel: the prime tables could not be built (out of memory)\n", stderr);
     return 1;
   }
   ProbePerformanceCounter();
-  bool failed;
+  bool failed, stdoutFailed;
   {
     ProgressLine progress;
     TerminalView view(line, progress);
     RunGenerate(view);
     failed = view.failed();
+    stdoutFailed = view.stdoutFailed();
     progress.Stop();
     view.PrintSummary();
   }
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+  if (stdoutFailed || std::fflush(stdout) != 0 || std::ferror(stdout)) {
     std::fputs("taravel: cannot write to standard output\n", stderr);
     return 1;
   }

@@ -204,14 +204,17 @@ constexpr auto BitOffsets = [] {
   return table;
 }();
 
-// Sieves (start, end] segment by segment; visit(segStart, groups) reads the
-// flags of each segment, in groups of eight turns (64 bytes; the bytes after
-// the segment's last wheel number are 0).
+// Sieves (position.start, end] segment by segment and leaves position at
+// end; visit(segStart, groups) reads the flags of each segment, in groups of
+// eight turns (64 bytes; the bytes after the segment's last wheel number are
+// 0). Each segment carries its primes' next multiples relative to its own end,
+// so a later call continues from there.
 template <typename Visit>
-void SieveStretch(uint32_t start, uint32_t end, Visit&& visit) {
-  const uint32_t* nextPrime = SievingPrimes;
+void SieveStretch(StretchPosition& position, uint32_t end, Visit&& visit) {
   const uint32_t dense = CountNotAbove(SievingPrimes, SievingPrimesEnd, DenseLimit);
-  uint32_t primes = 0;  // records in use
+  uint32_t start = position.start;
+  uint32_t primes = position.primes;  // records in use
+  const uint32_t* nextPrime = SievingPrimes + primes;
   if (!PatternReady) BuildPattern();
   while (start != end) {
     const uint32_t segEnd = end - start > Numbers ? start + Numbers : end;
@@ -229,12 +232,18 @@ void SieveStretch(uint32_t start, uint32_t end, Visit&& visit) {
     visit(start, groups);
     start = segEnd;
   }
+  position = {start, primes};
 }
 
 }  // namespace
 
 uint32_t* CollectStretch(uint32_t* out, uint32_t start, uint32_t end) {
-  SieveStretch(start, end, [&out](uint32_t base, uint32_t groups) {
+  StretchPosition position{start, 0};
+  return CollectStretchPart(out, position, end);
+}
+
+uint32_t* CollectStretchPart(uint32_t* out, StretchPosition& position, uint32_t end) {
+  SieveStretch(position, end, [&out](uint32_t base, uint32_t groups) {
     for (uint32_t g = 0; g < groups; ++g, base += 240) {
       for (uint64_t bits = LoadFlagBits(8 * g); bits != 0; bits &= bits - 1)
         *out++ = base + BitOffsets.offset[std::countr_zero(bits)];
@@ -245,7 +254,8 @@ uint32_t* CollectStretch(uint32_t* out, uint32_t start, uint32_t end) {
 
 uint32_t CountStretch(uint32_t start, uint32_t end) {
   uint64_t total = 0;
-  SieveStretch(start, end, [&total](uint32_t, uint32_t groups) {
+  StretchPosition position{start, 0};
+  SieveStretch(position, end, [&total](uint32_t, uint32_t groups) {
     for (uint32_t t = 0; t < 8 * groups; ++t)
       total += CandidatesInTurn(LoadTurnFlags(Flags, t));
   });

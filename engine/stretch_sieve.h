@@ -34,6 +34,20 @@ inline constexpr uint32_t StretchSegmentNumbers = 983040;  // numbers per segmen
 // position after the last one stored.
 uint32_t* CollectStretch(uint32_t* out, uint32_t start, uint32_t end);
 
+// Where a stretch sieved in parts stands: the numbers up to start are done,
+// and the first `primes` sieving primes carry their next multiples (in
+// process-wide arrays, so only one stretch can be under way at a time).
+struct StretchPosition {
+  uint32_t start;
+  uint32_t primes;
+};
+
+// Stores the primes of (position.start, end] at out and moves position to
+// end, so that the next call continues the same stretch without finding any
+// prime's first multiple again. end is a multiple of 30 unless it is the end
+// of the stretch. Returns the position after the last prime stored.
+uint32_t* CollectStretchPart(uint32_t* out, StretchPosition& position, uint32_t end);
+
 // The number of primes of (start, end].
 uint32_t CountStretch(uint32_t start, uint32_t end);
 

@@ -15,7 +15,9 @@
 #include "app/system_services.h"
 #include "engine/engine_tables.h"
 #include "engine/prime_list.h"
+#include "engine/prime_slices.h"
 #include "res/resource.h"
+#include "tests/test_support.h"
 
 namespace taravel {
 namespace {
@@ -65,8 +67,12 @@ class RecordingView final : public GenerateView {
   void Record(std::string call) { calls.push_back(std::move(call)); }
 };
 
-uint64_t TinyMemory() {
-  return 1000000;
+AvailableMemory TinyMemory() {
+  return {1000000, NoMemoryLimit, NoMemoryLimit};
+}
+
+AvailableMemory PlentyOfMemory() {
+  return {NoMemoryLimit, NoMemoryLimit, NoMemoryLimit};
 }
 
 // Each test runs in a fresh temporary directory, without a counter (so every
@@ -83,12 +89,13 @@ class GenerateCommand : public ::testing::Test {
     std::filesystem::current_path(dir_);
     s_hasCounter = false;
     s_counterFrequency = 1;
-    s_availableMemory = AvailablePhysicalMemory;
+    s_availableMemory = QueryAvailableMemory;
   }
   void TearDown() override {
     std::filesystem::current_path(saved_);
     std::filesystem::remove_all(dir_);
-    s_availableMemory = AvailablePhysicalMemory;
+    s_availableMemory = QueryAvailableMemory;
+    s_listingSliceNumbers = PrimeSlices::DefaultSliceNumbers;
     ProbePerformanceCounter();
   }
 
@@ -273,14 +280,6 @@ TEST_F(GenerateCommand, FileThatCannotBeCreated) {
   EXPECT_EQ(view.output.find("\n", 72), std::string::npos);
 }
 
-TEST_F(GenerateCommand, FileThatCannotBeWrittenIsReportedAndRemoved) {
-  std::filesystem::create_symlink("/dev/full", "P[1,100].txt");  // every write fails
-  const RecordingView view = Run(1, 100, true, false);
-  EXPECT_EQ(view.Count("ShowError(Can't write the file \"P[1,100].txt\" !, Taravel)"), 1u);
-  EXPECT_EQ(view.m_bTextFile, 0);
-  EXPECT_FALSE(std::filesystem::is_symlink("P[1,100].txt"));
-}
-
 TEST_F(GenerateCommand, InvalidFieldsChangeNothing) {
   RecordingView view;
   view.valid = false;
@@ -297,11 +296,13 @@ TEST_F(GenerateCommand, UnbuiltTablesServeNoRequest) {
   EXPECT_EQ(view.calls[0].rfind("ShowError(", 0), 0u);
 }
 
-// A list that cannot be allocated after the text buffer was: the out-of-memory
-// message, nothing rendered, both boxes cleared. Runs in a child process whose
-// address space leaves room for the 647 MB text and 180 MB more, less than
-// the 235 MB list.
-[[maybe_unused]] bool CollectFailureIsReported() {
+// The one-buffer path in a child process whose address space leaves room
+// for the 647 MB text and 180 MB more, less than the text and the 235 MB list
+// together. With the real memory figures the address-space limit is seen
+// before anything is allocated; with figures that hide it, the list's
+// allocation fails after the text's. Both times the message says what the
+// listing needs instead of a physical-memory figure.
+[[maybe_unused]] bool AddressSpaceShortageIsReported(AvailableMemoryProbe probe) {
   std::ifstream statm("/proc/self/statm");
   uint64_t pages = 0;
   statm >> pages;
@@ -309,24 +310,170 @@ TEST_F(GenerateCommand, UnbuiltTablesServeNoRequest) {
       pages * static_cast<uint64_t>(sysconf(_SC_PAGESIZE)) + (647ull << 20) + (180ull << 20);
   const rlimit limit{room, room};
   setrlimit(RLIMIT_AS, &limit);
+  s_availableMemory = probe;
   RecordingView view;
   view.m_nMin = 3000000000u;
   view.m_nMax = 4294967295u;
   view.m_bTextFile = 1;
   view.m_bLeftWindow = 1;
   RunGenerate(view);
-  return view.Count("EnableClose(0)") == 1 &&  // the text buffer was allocated
-         view.Count("ShowError(Your physical memory") == 1 && view.m_bTextFile == 0 &&
+  const bool textAllocated = view.Count("EnableClose(0)") == 1;
+  return textAllocated == (probe == PlentyOfMemory) &&
+         view.Count("ShowError(The listing needs 882,460,260 bytes of memory") == 1 && view.m_bTextFile == 0 &&
          view.m_bLeftWindow == 0 && view.items.at(IDC_OUTPUT_GROUP) == "Output" &&
          view.output == WelcomeText && PrimeListArray == nullptr;
 }
 
-TEST_F(GenerateCommand, ListThatCannotBeAllocated) {
+TEST_F(GenerateCommand, AddressSpaceTooSmallForTheListing) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "an address-space limit cannot be combined with AddressSanitizer";
 #else
-  EXPECT_EXIT(std::exit(CollectFailureIsReported() ? 0 : 1), ::testing::ExitedWithCode(0), "");
+  for (const AvailableMemoryProbe probe : {QueryAvailableMemory, PlentyOfMemory}) {
+    EXPECT_EXIT(std::exit(AddressSpaceShortageIsReported(probe) ? 0 : 1),
+                ::testing::ExitedWithCode(0), "");
+  }
 #endif
+}
+
+// The file-only listing is streamed in slices; its file must be byte for byte
+// the one the one-buffer path writes when the window is also ticked. Tiny
+// slices cross thousands of slice boundaries.
+TEST_F(GenerateCommand, StreamedFileIsTheOneBufferFile) {
+  struct Case {
+    uint32_t min, max, sliceNumbers;
+  };
+  const Case cases[] = {
+      {1, 3000000, 30},
+      {1, 3000000, 990},
+      {9990, 1000020, 60},
+      {99999000, 100001000, 30},
+      {2643890, 2643990, 30},
+      {4294000000u, 4294967295u, 3000},
+      {1, 20000000, PrimeSlices::DefaultSliceNumbers},
+      {4294967291u, 4294967291u, 30},  // a single number
+      {1000000, 1000000, 30},
+  };
+  s_availableMemory = TinyMemory;  // the streamed path does not need the one buffer
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << "[" << c.min << ", " << c.max << "], slices of " << c.sliceNumbers);
+    s_listingSliceNumbers = c.sliceNumbers;
+    const RecordingView streamed = Run(c.min, c.max, true, false);
+    EXPECT_EQ(streamed.m_bTextFile, 1);
+    const std::string name =
+        c.min == c.max ? "P_" + test::Grouped(c.max) + ".txt"
+                       : "P[" + std::to_string(c.min) + "," + std::to_string(c.max) + "].txt";
+    const std::string file = ReadFile(name.c_str());
+    std::filesystem::remove(name);
+    s_availableMemory = PlentyOfMemory;
+    const RecordingView whole = Run(c.min, c.max, true, true);
+    s_availableMemory = TinyMemory;
+    EXPECT_EQ(file, ReadFile(name.c_str()));
+    EXPECT_EQ(streamed.items.at(IDC_OUTPUT_SIZE),
+              test::Grouped(static_cast<uint32_t>(file.size())));
+    for (const int tip : {IDC_LEFT_WINDOW, IDC_TEXT_FILE})
+      EXPECT_EQ(streamed.tips.at(tip), whole.tips.at(tip));
+    EXPECT_EQ(streamed.items.at(IDC_OUTPUT_GROUP), "Output: 0.000ms");
+    EXPECT_EQ(streamed.tips.at(IDC_OUTPUT)
+                  .rfind(c.min == c.max ? "Factorization took 0.000000s."
+                                        : "Generate prime numbers: 0.000000s",
+                         0),
+              0u);
+    std::filesystem::remove(name);
+    EXPECT_TRUE(Files().empty());
+  }
+}
+
+// The user's files in a temporary directory: whatever goes wrong, an earlier
+// file of that name is left as it was, no part of a listing is left under any
+// name, and the failure is reported.
+class OutputFileFaults : public GenerateCommand {
+ protected:
+  // Mounts a small tmpfs (read-only when asked) on "mnt" and works inside it;
+  // false when this process may not mount (then the case is skipped).
+  bool MountScratch(const char* options) {
+    std::filesystem::create_directory("mnt");
+    const std::string command =
+        std::string("mount -t tmpfs -o ") + options + " tmpfs mnt 2>/dev/null";
+    if (std::system(command.c_str()) != 0) return false;
+    mounted_ = std::filesystem::current_path() / "mnt";
+    std::filesystem::current_path(mounted_);
+    return true;
+  }
+  void TearDown() override {
+    if (!mounted_.empty()) {
+      std::filesystem::current_path(mounted_.parent_path());
+      std::system(("umount '" + mounted_.string() + "'").c_str());
+    }
+    GenerateCommand::TearDown();
+  }
+
+ private:
+  std::filesystem::path mounted_;
+};
+
+TEST_F(OutputFileFaults, EarlierFilesSurvive) {
+  struct Case {
+    const char* what;
+    uint32_t min, max;
+    const char* error;  // the message, or null when the file is written
+  };
+  const Case cases[] = {
+      {"a folder of that name", 1, 200, "Can't create the file \"P[1,200].txt\" !"},
+      {"a link to another file", 1, 200, nullptr},
+      {"a dangling link", 1, 200, nullptr},
+      {"an empty listing over a folder", 24, 28, "Can't create the file \"P[24,28].txt\" !"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = "P[" + std::to_string(c.min) + "," + std::to_string(c.max) + "].txt";
+    std::ofstream("other.txt") << "someone else's file";
+    if (std::string(c.what).find("folder") != std::string::npos)
+      std::filesystem::create_directory(name);
+    else if (std::string(c.what) == "a dangling link")
+      std::filesystem::create_symlink("missing.txt", name);
+    else
+      std::filesystem::create_symlink("other.txt", name);
+    for (const bool window : {false, true}) {
+      const RecordingView view = Run(c.min, c.max, true, window);
+      EXPECT_EQ(view.m_bTextFile, c.error ? 0 : 1);
+      if (c.error) {
+        EXPECT_EQ(view.Count(std::string("ShowError(") + c.error + ", Taravel)"), 1u);
+      }
+    }
+    EXPECT_EQ(ReadFile("other.txt"), "someone else's file");
+    EXPECT_FALSE(std::filesystem::exists("missing.txt"));
+    if (!c.error) {
+      EXPECT_FALSE(std::filesystem::is_symlink(name));
+      EXPECT_EQ(ReadFile(name.c_str()).substr(0, 9), "2 3 5 7 1");
+    }
+    std::filesystem::remove_all(name);
+    std::filesystem::remove("other.txt");
+    EXPECT_TRUE(Files().empty());  // no temporary file is left
+  }
+}
+
+TEST_F(OutputFileFaults, FullDiskKeepsTheEarlierFile) {
+  if (!MountScratch("size=256k")) GTEST_SKIP() << "cannot mount a tmpfs here";
+  const std::string earlier(100000, 'x');
+  std::ofstream("P[1,1000000].txt") << earlier;
+  for (const bool window : {false, true}) {
+    const RecordingView view = Run(1, 1000000, true, window);  // 545,459 bytes do not fit
+    EXPECT_EQ(view.Count("ShowError(Can't write the file \"P[1,1000000].txt\" !, Taravel)"), 1u);
+    EXPECT_EQ(view.m_bTextFile, 0);
+    EXPECT_EQ(ReadFile("P[1,1000000].txt"), earlier);
+    EXPECT_EQ(Files(), std::vector<std::string>{"P[1,1000000].txt"});
+  }
+}
+
+TEST_F(OutputFileFaults, ReadOnlyFolder) {
+  if (!MountScratch("ro,size=64k")) GTEST_SKIP() << "cannot mount a tmpfs here";
+  for (const auto& [min, max] : {std::pair{1u, 100u}, std::pair{24u, 28u}, std::pair{97u, 97u}}) {
+    const RecordingView view = Run(min, max, true, false);
+    EXPECT_EQ(view.Count("ShowError(Can't create the file"), 1u);
+    EXPECT_EQ(view.m_bTextFile, 0);
+  }
+  EXPECT_TRUE(Files().empty());
 }
 
 }  // namespace

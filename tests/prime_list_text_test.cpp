@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/prime_list.h"
+#include "engine/prime_slices.h"
 #include "engine/range_query.h"
 #include "tests/test_support.h"
 #include "text/prime_list_text.h"
@@ -148,6 +149,89 @@ TEST(PrimeListText, RandomRangesMatchTheReferenceLayout) {
     ASSERT_EQ(listing.folded, ReferenceListing(primes, false));
     std::string unfolded = listing.text;
     ASSERT_EQ(NewlinesToSpaces(unfolded.data()), listing.folded);
+  }
+}
+
+// The listing as the file-only path makes it: the runs of PrimeSlices, each
+// rendered into one reused buffer of spaces and appended. Also checks that
+// every run fits the buffer the runs are promised to fit, and that the runs
+// together are exactly the primes of the range.
+std::string StreamedListing(uint32_t min, uint32_t max, uint32_t sliceNumbers,
+                            const std::vector<uint64_t>& primes) {
+  uint32_t chars, lines;
+  QueryRange(min, max);
+  EstimateOutputSize(&chars, &lines);
+  PrimeSlices slices(sliceNumbers);
+  EXPECT_TRUE(slices.Allocate());
+  std::vector<char> buffer(size_t{slices.MaxPrimes()} * 11 + 16, ' ');
+  ListingRenderer renderer(false);
+  std::string text;
+  size_t handedOut = 0;
+  for (PrimeListView run = slices.Next(); run.begin != run.end; run = slices.Next()) {
+    EXPECT_LE(static_cast<size_t>(run.end - run.begin), slices.MaxPrimes());
+    for (const uint32_t* p = run.begin; p != run.end; ++p, ++handedOut) {
+      if (handedOut >= primes.size() || *p != primes[handedOut]) {
+        ADD_FAILURE() << "prime " << handedOut << " is " << *p;
+        return text;
+      }
+    }
+    char* end = renderer.Render(run.begin, run.end, buffer.data());
+    EXPECT_LE(end, buffer.data() + buffer.size());
+    text.append(buffer.data(), end);
+    std::fill(buffer.data(), end, ' ');
+  }
+  EXPECT_EQ(handedOut, primes.size());
+  EXPECT_EQ(text.size(), chars);
+  return text;
+}
+
+// Slices of a few numbers put thousands of run boundaries inside lines,
+// inside groups, at group ends and at the edges of the tables.
+TEST(PrimeListText, ListingInSlicesIsTheWholeListing) {
+  struct Case {
+    uint32_t min, max;
+  };
+  const Case cases[] = {
+      {0, 200},
+      {1, 30000},
+      {7, 1100},
+      {95, 1000003},
+      {9973, 10007},
+      {99990, 1000000},
+      {2643000, 2660000},
+      {2643900, 2643991},
+      {2643901, 2700000},
+      {999999000, 1000001000},
+      {4294800000u, 4294967295u},
+      {4294875367u, 4294875371u},
+      {4294875368u, 4294967295u},
+      {4294967291u, 4294967295u},
+      {1000000000, 1000000100},
+      {24, 28},
+      {4294967292u, 4294967295u},
+  };
+  for (const uint32_t slice : {30u, 90u, 990u, 30030u, PrimeSlices::DefaultSliceNumbers}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message()
+                   << "[" << c.min << ", " << c.max << "], slices of " << slice);
+      std::vector<uint64_t> primes;
+      primesieve::generate_primes(c.min, c.max, &primes);
+      ASSERT_EQ(StreamedListing(c.min, c.max, slice, primes), ReferenceListing(primes, true));
+    }
+  }
+}
+
+TEST(PrimeListText, RandomRangesInRandomSlices) {
+  TARAVEL_TRACE_SEED();
+  auto rng = test::SeededRandom("PrimeListText.RandomRangesInRandomSlices");
+  for (int i = 0; i < 100; ++i) {
+    const uint32_t min = i % 3 == 0 ? test::Uniform(rng, 0, 3000000) : static_cast<uint32_t>(rng());
+    const uint32_t max = min + std::min(test::Uniform(rng, 1, 400000), 4294967295u - min);
+    const uint32_t slice = 30 * test::Uniform(rng, 1, i % 2 ? 10 : 40000);
+    SCOPED_TRACE(::testing::Message() << "[" << min << ", " << max << "], slices of " << slice);
+    std::vector<uint64_t> primes;
+    primesieve::generate_primes(min, max, &primes);
+    ASSERT_EQ(StreamedListing(min, max, slice, primes), ReferenceListing(primes, true));
   }
 }
 

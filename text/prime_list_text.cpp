@@ -15,21 +15,24 @@ uint32_t Ceil(uint32_t n, uint32_t d) {
   return (d + n - 1) / d;
 }
 
-// Writes the primes [first, last) of one digit class, each followed by its
-// separator except the last; returns the cursor after the last number. The
-// number is followed in base-10000 limbs, adding each gap (below 10000, so
-// one carry per limb at most); the limbs stay in locals for the group, so
-// that the digit stores cannot force them back to memory.
+// Writes the primes [first, last) of one digit class, continuing the group
+// whose numbers so far fill onLine places of the current line (0: the group
+// starts here). Each number but the group's first is preceded by its
+// separator: a line feed when the line is full (and line breaks are wanted),
+// else the space already in the buffer. Returns the cursor after the last
+// number. The number is followed in base-10000 limbs, adding each gap (below
+// 10000, so one carry per limb at most); the limbs stay in locals for the
+// run, so that the digit stores cannot force them back to memory.
 template <int Digits>
-char* RenderGroup(const uint32_t* first, const uint32_t* last, uint32_t& prevPrime, char* cursor,
-                  bool noLineBreaks) {
+char* RenderGroup(const uint32_t* first, const uint32_t* last, uint32_t& prevPrime,
+                  uint32_t& onLineCount, char* cursor, bool noLineBreaks) {
   constexpr uint32_t perLine = PerLine[Digits];
   uint32_t l0 = DecimalLimbs[0], l1 = DecimalLimbs[1], l2 = DecimalLimbs[2];
   uint32_t prev = prevPrime;
-  uint32_t onLine = 0;
-  for (const uint32_t* p = first;;) {
-    l0 += *p - prev;
-    prev = *p;
+  uint32_t onLine = onLineCount;
+  auto write = [&](uint32_t x) {
+    l0 += x - prev;
+    prev = x;
     if (l0 >= 10000) {
       l0 -= 10000;
       if (++l1 >= 10000) {
@@ -38,21 +41,31 @@ char* RenderGroup(const uint32_t* first, const uint32_t* last, uint32_t& prevPri
       }
     }
     cursor = WriteLimbDigits<Digits>(cursor, l0, l1, l2);
-    if (++p == last) break;
-    if (!noLineBreaks && ++onLine == perLine) {
+  };
+  const uint32_t* p = first;
+  if (onLine == 0) {  // the group's first number: no separator before it
+    write(*p++);
+    onLine = 1;
+  }
+  for (; p != last; ++p) {
+    if (!noLineBreaks && onLine == perLine) {
       *cursor = '\n';
       onLine = 0;
     }
     ++cursor;
+    write(*p);
+    ++onLine;
   }
   DecimalLimbs[0] = l0;
   DecimalLimbs[1] = l1;
   DecimalLimbs[2] = l2;
   prevPrime = prev;
+  onLineCount = onLine;
   return cursor;
 }
 
-using GroupRenderer = char* (*)(const uint32_t*, const uint32_t*, uint32_t&, char*, bool);
+using GroupRenderer = char* (*)(const uint32_t*, const uint32_t*, uint32_t&, uint32_t&, char*,
+                                bool);
 constexpr GroupRenderer GroupRenderers[11] = {
     nullptr,        RenderGroup<1>, RenderGroup<2>, RenderGroup<3>, RenderGroup<4>, RenderGroup<5>,
     RenderGroup<6>, RenderGroup<7>, RenderGroup<8>, RenderGroup<9>, RenderGroup<10>};
@@ -101,31 +114,42 @@ void EstimateOutputSize(uint32_t* chars, uint32_t* lines) {
   }
 }
 
-char* RenderPrimeList(char* dst, bool noLineBreaks) {
-  const QueryStateRecord& q = QueryState;
-  if (IsSingleNumberRequest(q)) {
-    std::memcpy(dst, FactorText, FactorTextSize);
-    return dst;
+ListingRenderer::ListingRenderer(bool noLineBreaks)
+    : noLineBreaks_(noLineBreaks), class_(QueryState.firstClass) {}
+
+char* ListingRenderer::Render(const uint32_t* first, const uint32_t* last, char* cursor) {
+  if (first == last) return cursor;
+  if (!started_) {
+    SplitLimbs(*first, 10000);
+    prev_ = *first;
+    started_ = true;
   }
-  const uint32_t* p = PrimeList.begin;
-  const uint32_t* const end = PrimeList.end;
-  SplitLimbs(*p, 10000);
-  uint32_t prev = *p;
-  char* cursor = dst;
-  for (uint32_t c = q.firstClass;; ++c) {
-    const uint32_t* groupEnd = c == q.lastClass ? end : UpperBound(p, end, Pow10[c]);
-    cursor = GroupRenderers[c](p, groupEnd, prev, cursor, noLineBreaks);
-    if (groupEnd == end) break;
+  const uint32_t lastClass = QueryState.lastClass;
+  for (const uint32_t* p = first;;) {
+    const uint32_t* groupEnd = class_ == lastClass ? last : UpperBound(p, last, Pow10[class_]);
+    if (p != groupEnd)
+      cursor = GroupRenderers[class_](p, groupEnd, prev_, onLine_, cursor, noLineBreaks_);
+    if (groupEnd == last) return cursor;  // the group may go on in the next run
     p = groupEnd;
-    if (c == 1) {
+    if (class_ == 1) {
       ++cursor;  // the space already in the buffer
     } else {
       cursor[0] = '\n';
       cursor[1] = '\n';
       cursor += 2;
     }
+    ++class_;
+    onLine_ = 0;
   }
-  *cursor = '\0';
+}
+
+char* RenderPrimeList(char* dst, bool noLineBreaks) {
+  if (IsSingleNumberRequest(QueryState)) {
+    std::memcpy(dst, FactorText, FactorTextSize);
+    return dst;
+  }
+  ListingRenderer renderer(noLineBreaks);
+  *renderer.Render(PrimeList.begin, PrimeList.end, dst) = '\0';
   return dst;
 }
 

@@ -1,0 +1,127 @@
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/temporary_file.h"
+
+namespace taravel {
+
+namespace {
+
+// A name beside target: "dir\name.XXXXXX.part" with six letters or digits
+// drawn from the counter, the process id and the attempt.
+bool TemporaryName(const char* target, unsigned attempt, char* path, size_t size) {
+  const char* slash = std::strrchr(target, '\\');
+  const char* other = std::strrchr(target, '/');
+  if (other > slash) slash = other;
+  const int dirLength = slash ? static_cast<int>(slash + 1 - target) : 0;
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  uint64_t x = static_cast<uint64_t>(now.QuadPart) * 0x9E3779B97F4A7C15ull ^
+               static_cast<uint64_t>(GetCurrentProcessId()) << 20 ^ attempt;
+  char tag[7];
+  for (char& c : tag) {
+    x ^= x >> 29;
+    x *= 0xBF58476D1CE4E5B9ull;
+    c = "abcdefghijklmnopqrstuvwxyz0123456789"[(x >> 32) % 36];
+  }
+  tag[6] = '\0';
+  const int n =
+      std::snprintf(path, size, "%.*s%s.%s.part", dirLength, target, target + dirLength, tag);
+  return n > 0 && static_cast<size_t>(n) < size;
+}
+
+HANDLE AsHandle(intptr_t handle) {
+  return reinterpret_cast<HANDLE>(handle);
+}
+
+}  // namespace
+
+bool TemporaryFile::Create(const char* target) {
+  Discard();
+  error_ = 0;
+  if (std::strlen(target) >= sizeof target_) {
+    error_ = ERROR_FILENAME_EXCED_RANGE;
+    return false;
+  }
+  std::strcpy(target_, target);
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    if (!TemporaryName(target, attempt, path_, sizeof path_)) {
+      error_ = ERROR_FILENAME_EXCED_RANGE;
+      return false;
+    }
+    // CREATE_NEW fails on any existing name, a link included.
+    const HANDLE file = CreateFileA(path_, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      handle_ = reinterpret_cast<intptr_t>(file);
+      pending_ = true;
+      return true;
+    }
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+      error_ = static_cast<int>(error);
+      return false;
+    }
+  }
+  error_ = ERROR_FILE_EXISTS;
+  return false;
+}
+
+bool TemporaryFile::Write(const void* data, size_t length) {
+  if (handle_ == -1) return false;
+  const char* p = static_cast<const char*>(data);
+  while (length > 0) {
+    const DWORD chunk = length > (1u << 30) ? (1u << 30) : static_cast<DWORD>(length);
+    DWORD written = 0;
+    if (!WriteFile(AsHandle(handle_), p, chunk, &written, nullptr) || written == 0) {
+      error_ = static_cast<int>(GetLastError());
+      if (error_ == 0) error_ = ERROR_WRITE_FAULT;
+      return false;
+    }
+    p += written;
+    length -= written;
+  }
+  return true;
+}
+
+bool TemporaryFile::Close() {
+  if (handle_ == -1) return false;
+  const HANDLE file = AsHandle(handle_);
+  handle_ = -1;
+  if (CloseHandle(file)) return true;
+  if (error_ == 0) error_ = static_cast<int>(GetLastError());
+  return false;
+}
+
+bool TemporaryFile::Commit() {
+  if (handle_ != -1 || !pending_) return false;
+  pending_ = false;
+  if (error_ == 0 && MoveFileExA(path_, target_, MOVEFILE_REPLACE_EXISTING)) return true;
+  if (error_ == 0) error_ = static_cast<int>(GetLastError());
+  DeleteFileA(path_);
+  return false;
+}
+
+void TemporaryFile::Discard() {
+  if (handle_ != -1) CloseHandle(AsHandle(handle_));
+  handle_ = -1;
+  if (!pending_) return;
+  pending_ = false;
+  DeleteFileA(path_);
+}
+
+const char* SystemErrorText(int error) {
+  static char text[256];
+  if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                     static_cast<DWORD>(error), 0, text, sizeof text, nullptr) == 0)
+    std::snprintf(text, sizeof text, "error %d", error);
+  for (char* end = text + std::strlen(text); end != text && (end[-1] == '\n' || end[-1] == '\r');)
+    *--end = '\0';
+  return text;
+}
+
+void RemovePendingTemporaryFile() {}
+
+}  // namespace taravel
