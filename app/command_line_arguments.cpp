@@ -1,8 +1,27 @@
 #include "app/command_line_arguments.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace taravel {
+
+std::string ShownArgument(const char* text) {
+  constexpr size_t MaxShown = 40;
+  const size_t length = std::strlen(text);
+  std::string shown;
+  for (size_t i = 0; i < length && i < MaxShown; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == 0x7F) {
+      char escape[5];
+      std::snprintf(escape, sizeof escape, "\\x%02X", c);
+      shown += escape;
+    } else {
+      shown += static_cast<char>(c);
+    }
+  }
+  if (length > MaxShown) shown += "...";
+  return shown;
+}
 
 bool ParseUnsigned32(const char* text, const char* what, uint32_t* value, std::string* error) {
   const std::string name = what;
@@ -11,18 +30,18 @@ bool ParseUnsigned32(const char* text, const char* what, uint32_t* value, std::s
     return false;
   }
   if (*text == '-' || *text == '+') {
-    *error = name + " must be a number without a sign: '" + text + "'";
+    *error = name + " must be a number without a sign: '" + ShownArgument(text) + "'";
     return false;
   }
   uint64_t number = 0;
   for (const char* c = text; *c != '\0'; ++c) {
     if (*c < '0' || *c > '9') {
-      *error = name + " is not a decimal number: '" + text + "'";
+      *error = name + " is not a decimal number: '" + ShownArgument(text) + "'";
       return false;
     }
     number = number * 10 + static_cast<uint64_t>(*c - '0');
     if (number > 4294967295u) {
-      *error = name + " is above 4294967295: '" + text + "'";
+      *error = name + " is above 4294967295: '" + ShownArgument(text) + "'";
       return false;
     }
   }
@@ -49,10 +68,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     } else if (std::strcmp(arg, "--print") == 0) {
       line.print = true;
     } else if (arg[0] == '-' && !(arg[1] >= '0' && arg[1] <= '9')) {
-      line.error = std::string("unknown option '") + arg + "'";
+      line.error = "unknown option '" + ShownArgument(arg) + "'";
       return line;
     } else if (count == 2) {
-      line.error = std::string("unexpected argument '") + arg + "': give only MIN and MAX";
+      line.error = "unexpected argument '" + ShownArgument(arg) + "': give only MIN and MAX";
       return line;
     } else {
       numbers[count++] = arg;

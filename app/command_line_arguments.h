@@ -14,6 +14,11 @@ struct CommandLine {
   std::string error;   // one line naming the problem, for Action::Error
 };
 
+// An argument as an error message shows it: at most its first 40 bytes, then
+// "..." when it is longer, with every control byte (below 0x20, and 0x7F)
+// written as \xNN, so that nothing typed can reach the terminal as a control.
+std::string ShownArgument(const char* text);
+
 // A plain unsigned decimal number up to 4294967295: digits only, no sign, no
 // spaces, never wrapped. On failure, why, naming the argument as `what`.
 bool ParseUnsigned32(const char* text, const char* what, uint32_t* value, std::string* error);
