@@ -98,6 +98,20 @@ if(TARAVEL_BUILD_TESTS)
   gtest_discover_tests(taravel_gui_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 30)
 
+  # The listing file written through the dialog; the whole range takes a
+  # minute or more under Wine, so these tests run apart with a longer limit.
+  add_executable(taravel_listing_file_tests
+    tests/win/gui_test_main.cpp
+    tests/win/gui_test_support.cpp
+    tests/win/listing_file_test.cpp
+    ${TARAVEL_RES_OBJ}
+  )
+  target_include_directories(taravel_listing_file_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(taravel_listing_file_tests PRIVATE taravel_win gtest version)
+  target_link_options(taravel_listing_file_tests PRIVATE -Wl,--large-address-aware)
+  gtest_discover_tests(taravel_listing_file_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 600)
+
   # Drives the main dialog to a state worth a picture (scripts/screenshots.sh).
   add_executable(taravel_screenshot WIN32 tests/win/screenshot_main.cpp ${TARAVEL_RES_OBJ})
   target_link_libraries(taravel_screenshot PRIVATE taravel_win)

@@ -419,7 +419,9 @@ TEST_F(GenerateTest, FileThatCannotBeCreatedIsReportedAndTheBoxCleared) {
 
 TEST_F(GenerateTest, ListingLargerThanTheAvailableMemoryIsRefused) {
   const auto saved = taravel::s_availableMemory;
-  taravel::s_availableMemory = [] { return uint64_t{100000}; };
+  taravel::s_availableMemory = [] {
+    return taravel::AvailableMemory{100000, taravel::NoMemoryLimit, taravel::NoMemoryLimit};
+  };
   SetRange("0", "4294967295");
   Tick(IDC_LEFT_WINDOW);
   Tick(IDC_TEXT_FILE);
