@@ -82,6 +82,18 @@ TEST_F(ListingFileTest, WholeRangeToTheFileAlone) {
   ::DeleteFileA("P[0,4294967295].txt");
 }
 
+// With the window ticked the listing needs one block of 2.2 GB and the list
+// of 813 MB besides: more than a 32-bit process can address, whatever the
+// physical memory. The message says what the listing needs.
+TEST_F(ListingFileTest, WholeRangeForTheWindowGetsTheHonestMessage) {
+  DialogWatcher watcher;
+  Generate("0", "4294967295", true);
+  ASSERT_EQ(watcher.seen.size(), 1u);
+  EXPECT_EQ(watcher.seen[0].caption, "out of memory");
+  EXPECT_EQ(watcher.seen[0].text.rfind("The listing needs ", 0), 0u) << watcher.seen[0].text;
+  EXPECT_EQ(guitest::ReadFileBytes("P[0,4294967295].txt"), "<missing>");
+}
+
 // The earlier file is held open without delete sharing, so the finished new
 // file cannot replace it: the earlier one stays whole, the new one is gone.
 TEST_F(ListingFileTest, EarlierFileSurvivesAFailedReplace) {
