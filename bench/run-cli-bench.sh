@@ -7,6 +7,8 @@
 #                                   primesieve 1e9 -p -t1 > out.txt
 #   listing [0, 2^32 - 1] to a file taravel 0 4294967295 --file
 #                                   primesieve 4294967295 -p -t1 > out.txt
+#   listing [1, 10^9] to stdout     taravel 1 1000000000 --print > out.txt
+#                                   primesieve 1e9 -p -t1 > out.txt
 #   counting [3000000001, 4e9]      taravel 3000000001 4000000000
 #                                   primecount 4000000000 -t1 and
 #                                   primecount 3000000000 -t1 (no range syntax:
@@ -39,6 +41,8 @@ cases=(
   "primesieve list 1e9|primesieve 1e9 -p -t1 > out.txt"
   "taravel list 2^32-1|$taravel 0 4294967295 --file"
   "primesieve list 2^32-1|primesieve 4294967295 -p -t1 > out.txt"
+  "taravel print 1e9|$taravel 1 1000000000 --print > out.txt"
+  "primesieve print 1e9|primesieve 1e9 -p -t1 > out.txt"
   "taravel count 3e9+1..4e9|$taravel 3000000001 4000000000"
   "primecount count 3e9+1..4e9|primecount 4000000000 -t1 && primecount 3000000000 -t1"
 )

@@ -212,6 +212,9 @@ TEST_F(CommandLineProgram, ConcurrentRunsLeaveAWholeFile) {
 // A progress thread that the system refuses (its stack does not fit the
 // address-space limit) must not stop the request.
 TEST_F(CommandLineProgram, NoProgressThreadIsNoFailure) {
+#if defined(TARAVEL_CLI_SANITIZED)
+  GTEST_SKIP() << "an address-space limit cannot be combined with AddressSanitizer";
+#endif
   const Result result = Shell(
       "script -qec 'ulimit -s 3000000; ulimit -v 1500000; \"'\"$T\"'\" 1 1000000 --file' "
       "/dev/null; echo $? > ../status");
