@@ -28,10 +28,31 @@ const char kLibraryPrefix[] = "../../Veltrum/";
 const char kHelpFile[] = "Veltrum.chm";
 constexpr UINT kHelpContext = 15;  // HH_HELP_CONTEXT
 constexpr DWORD_PTR kHelpTopic = 12310;
-constexpr LONG kNumberTextLimit = 1024;
 // Change, drag-drop-done and key events; only the key events are handled.
 constexpr DWORD kEventMask = 0x10011;
+// Enter keeps the leading 1024 digits of what it reads.
 constexpr unsigned kMaxDigits = 1024;
+
+// Characters of the grouped text (code 8) of a number of `digits` digits as
+// the rich edit counts them: groups of five digits with one separator
+// between two groups, a space or a line break (which the control counts as
+// one character).
+constexpr LONG GroupedTextLength(unsigned digits) {
+  return static_cast<LONG>(digits + (digits + 4) / 5 - 1);
+}
+static_assert(GroupedTextLength(1) == 1 && GroupedTextLength(5) == 5 && GroupedTextLength(6) == 7 &&
+                  GroupedTextLength(25) == 29 && GroupedTextLength(26) == 31 &&
+                  GroupedTextLength(1024) == 1228,
+              "grouped text lengths");
+
+// The number window's limit holds the longest text the window shows: a
+// number of 1025 digits (a step up from the largest 1024-digit number),
+// and one character more for a sign. A rich edit that is given a text
+// longer than its limit keeps it but then refuses every typed character,
+// so a limit of 1024 would lock results of 854 digits or more against
+// editing.
+constexpr LONG kNumberTextLimit = GroupedTextLength(kMaxDigits + 1) + 1;  // 1230
+
 constexpr UINT_PTR kMissingTimer = 1;  // disables the buttons after the failure
 constexpr UINT kMissingDelay = 100;
 constexpr UINT_PTR kStopwatchTimer = 2;
@@ -68,6 +89,14 @@ std::string HelpFilePath() {
 }
 
 }  // namespace
+
+// The prompt and the missing-library text fit the number window's limit too
+// (their line breaks count one character each).
+static_assert(sizeof CLargePrimeDlg::kPromptText - 1 <= kNumberTextLimit &&
+                  sizeof CLargePrimeDlg::kMissingLibraryText +
+                          sizeof CLargePrimeDlg::kDownloadAddress - 2 <=
+                      kNumberTextLimit,
+              "the texts of the number window fit its limit");
 
 CLargePrimeDlg::CLargePrimeDlg() : CDialog(IDD_LARGE_PRIME), m_nStepButton(IDC_LP_NEXT) {
   m_hIcon = ::LoadIconA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME));

@@ -72,6 +72,14 @@ std::string DigitsOf(const std::string& text) {
   return digits;
 }
 
+// The length of a rich edit's text as the control counts it: a line break
+// is one character.
+LONG RichEditLength(HWND edit) {
+  GETTEXTLENGTHEX how{GTL_NUMCHARS | GTL_PRECISE, CP_ACP};
+  return static_cast<LONG>(
+      ::SendMessageA(edit, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&how), 0));
+}
+
 class LargePrimeDlgTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -146,6 +154,16 @@ class LargePrimeDlgTest : public ::testing::Test {
     ::SetFocus(Large().m_edit.m_hWnd);
     ::PostMessageA(Large().m_edit.m_hWnd, WM_KEYDOWN, VK_RETURN, 1);
     ::PostMessageA(Large().m_edit.m_hWnd, WM_KEYUP, VK_RETURN, 0xC0000001);
+    Pump();
+  }
+  // A key pressed and released on the keyboard, into the focused window of
+  // the foreground window.
+  void PressKey(WORD key) {
+    INPUT keys[2] = {};
+    keys[0].type = keys[1].type = INPUT_KEYBOARD;
+    keys[0].ki.wVk = keys[1].ki.wVk = key;
+    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    ASSERT_EQ(::SendInput(2, keys, sizeof(INPUT)), 2u);
     Pump();
   }
   void EnterNumber(const std::string& text) {
@@ -309,6 +327,67 @@ TEST_F(LargePrimeDlgTest, EnterReadsTheAbsoluteValueAndAtMost1024Digits) {
     EXPECT_EQ(Text(IDC_LP_DIGITS), c.digits);
   }
   EXPECT_EQ(Text(IDC_LP_BITS), "3402 bits");
+}
+
+// A 1024-digit result fills the number window with 1,228 characters (a line
+// break counts as one). A rich edit keeps a text set beyond its limit and
+// then refuses every typed character: the limit set when the window opens
+// must hold the longest text it shows. Wine instead raises the limit to the
+// byte length of a longer text (1,268 bytes with CR LF here), which hides
+// the fault: the limit is read before any text is set, and the overtyping
+// below shows the path end to end.
+TEST_F(LargePrimeDlgTest, LongResultsFitTheLimitAndCanBeOvertyped) {
+  More();
+  const HWND edit = Large().m_edit.m_hWnd;
+  const LONG limit = static_cast<LONG>(::SendMessageA(edit, EM_GETLIMITTEXT, 0, 0));
+
+  std::string digits;
+  for (int i = 0; i < 1024; ++i)
+    digits += static_cast<char>('1' + (i * 7) % 9);
+  EnterNumber(digits);
+  ASSERT_EQ(Text(IDC_LP_DIGITS), "1024 digits");
+  ASSERT_EQ(DigitsOf(Number()), digits);
+  const LONG shown = RichEditLength(edit);
+  EXPECT_EQ(shown, static_cast<LONG>(Number().size()));  // line breaks as one character
+  EXPECT_EQ(shown, 1024 + 204);                          // 205 groups, 41 lines
+  EXPECT_GE(limit, shown);
+
+  // A step up from the largest 1024-digit number shows 1025 digits; a sign
+  // would take one character more. Their texts, from the library itself,
+  // fit the limit too.
+  const taravel::BigNumberLibrary& lib = taravel::BoundBigNumberLibrary();
+  DecimalInteger longest = lib.VD_new();
+  std::string power(1025, '0');  // 10^1024
+  power[0] = '1';
+  std::string negative(1026, '0');  // -10^1024
+  negative[0] = '-';
+  negative[1] = '1';
+  for (const std::string& text : {power, negative}) {
+    lib.VD_set_strA(longest, text.c_str());
+    const std::string grouped = WithoutCarriageReturns(lib.VD_getStrA(longest, 8, 0));
+    EXPECT_EQ(DigitsOf(grouped).size(), 1025u);
+    EXPECT_GE(limit, static_cast<LONG>(grouped.size())) << text.substr(0, 2);
+  }
+  lib.VD_delete(longest);
+
+  // Overtype the last digit with real key presses, then Enter: the window
+  // and the library read the new number.
+  ::SetForegroundWindow(Large().m_hWnd);
+  ::SetFocus(edit);
+  Large().m_edit.SetSel(shown - 1, shown);
+  const char typed = digits.back() == '5' ? '6' : '5';
+  digits.back() = typed;
+  PressKey(static_cast<WORD>(typed));
+  EXPECT_EQ(DigitsOf(Number()), digits);
+  EXPECT_EQ(RichEditLength(edit), shown);
+  EXPECT_TRUE(Enabled(IDC_LP_ENTER));
+  EXPECT_EQ(DefaultButton(), IDC_LP_ENTER);
+  EXPECT_FALSE(Enabled(IDC_LP_NEXT));
+  PressKey(VK_RETURN);
+  WaitIdle();
+  EXPECT_EQ(Text(IDC_LP_DIGITS), "1024 digits");
+  EXPECT_EQ(DigitsOf(Number()), digits);
+  EXPECT_EQ(std::string(lib.VD_getStrA(Large().m_decNumber, 0, 0)), digits);
 }
 
 TEST_F(LargePrimeDlgTest, CommandsWhileOneRunsAreIgnored) {
