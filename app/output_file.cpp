@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 
 namespace taravel {
 
@@ -16,16 +17,76 @@ constexpr size_t StagingBytes = size_t{1} << 20;
 }  // namespace
 
 ListingFile::ListingFile(const char* fileName) {
-  staging_ = static_cast<char*>(std::malloc(StagingBytes));
-  created_ = staging_ != nullptr && file_.Create(fileName);
+  staging_[0] = static_cast<char*>(std::malloc(StagingBytes));
+  staging_[1] = static_cast<char*>(std::malloc(StagingBytes));
+  created_ = staging_[0] != nullptr && staging_[1] != nullptr && file_.Create(fileName);
+  if (!created_) return;
+  try {
+    writer_ = std::thread([this] { RunWriter(); });
+  } catch (const std::system_error&) {  // the caller writes each block itself
+  }
 }
 
 ListingFile::~ListingFile() {
-  std::free(staging_);  // file_ removes an uncommitted file
+  StopWriter();
+  std::free(staging_[0]);
+  std::free(staging_[1]);  // file_ removes an uncommitted file
 }
 
+void ListingFile::RunWriter() {
+  KeepTerminationSignalsAway();
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return handedOver_ != nullptr || stopping_; });
+    if (handedOver_ == nullptr) return;
+    const char* block = handedOver_;
+    const size_t bytes = handedOverBytes_;
+    lock.unlock();
+    const bool written = file_.Write(block, bytes);
+    lock.lock();
+    if (!written) writerFailed_ = true;
+    handedOver_ = nullptr;
+    changed_.notify_all();
+  }
+}
+
+// Waits until the writer has written the block it was handed; false when a
+// write failed.
+bool ListingFile::WaitForWriter() {
+  if (writer_.joinable()) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return handedOver_ == nullptr; });
+    if (writerFailed_) failed_ = true;
+  }
+  return !failed_;
+}
+
+void ListingFile::StopWriter() {
+  if (!writer_.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  writer_.join();
+}
+
+// Hands the filled block to the writer (or writes it) and goes on with the
+// other block.
 bool ListingFile::Flush() {
-  if (used_ != 0 && !file_.Write(staging_, used_)) failed_ = true;
+  if (!WaitForWriter()) return false;
+  if (used_ == 0) return true;
+  if (writer_.joinable()) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      handedOver_ = staging_[filling_];
+      handedOverBytes_ = used_;
+    }
+    changed_.notify_all();
+    filling_ ^= 1;
+  } else if (!file_.Write(staging_[filling_], used_)) {
+    failed_ = true;
+  }
   used_ = 0;
   return !failed_;
 }
@@ -40,15 +101,15 @@ bool ListingFile::Write(const char* text, size_t length) {
     const char* stop = lineFeed ? lineFeed : end;
     while (text != stop) {  // copy up to the line feed, flushing when full
       const size_t n = std::min<size_t>(stop - text, StagingBytes - used_);
-      std::memcpy(staging_ + used_, text, n);
+      std::memcpy(staging_[filling_] + used_, text, n);
       used_ += n;
       text += n;
       if (used_ == StagingBytes && !Flush()) return false;
     }
     if (lineFeed) {
       if (used_ + 2 > StagingBytes && !Flush()) return false;
-      staging_[used_++] = '\r';
-      staging_[used_++] = '\n';
+      staging_[filling_][used_++] = '\r';
+      staging_[filling_][used_++] = '\n';
       ++text;
     }
   }
@@ -57,7 +118,9 @@ bool ListingFile::Write(const char* text, size_t length) {
 
 OutputFileResult ListingFile::Finish() {
   if (!created_) return OutputFileResult::NotCreated;
-  if (!Flush() || !file_.Close()) {
+  const bool flushed = Flush() && WaitForWriter();
+  StopWriter();
+  if (!flushed || !file_.Close()) {
     file_.Discard();
     return OutputFileResult::NotWritten;
   }

@@ -7,8 +7,11 @@
 // closed (TemporaryFile): an interrupted or failed write leaves an earlier
 // file of that name as it was, and never a part of a listing under the name.
 #pragma once
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
+#include <thread>
 
 #include "app/temporary_file.h"
 
@@ -31,7 +34,13 @@ class ListingSink {
   virtual OutputFileResult Finish() = 0;
 };
 
-// The listing file.
+// The listing file. The bytes are gathered, with CR LF, in one of two
+// staging blocks; a full block is written by a thread of the file's own
+// while the caller goes on rendering into the other, so that the system's
+// copy of the data into its file cache overlaps the rendering instead of
+// adding to it. (Without that thread, when the system refuses it, the
+// blocks are written in turn by the caller.) The writer touches nothing but
+// the file and the block it was handed.
 class ListingFile final : public ListingSink {
  public:
   // Creates the temporary file for fileName; see created().
@@ -49,12 +58,25 @@ class ListingFile final : public ListingSink {
 
  private:
   bool Flush();
+  bool WaitForWriter();
+  void StopWriter();
+  void RunWriter();
 
   TemporaryFile file_;
   bool created_ = false;
-  bool failed_ = false;
-  char* staging_ = nullptr;  // the bytes with CR LF, written in large blocks
-  size_t used_ = 0;
+  bool failed_ = false;    // a write failed: nothing more is written
+  char* staging_[2] = {};  // the bytes with CR LF, written in large blocks
+  int filling_ = 0;        // the block being filled
+  size_t used_ = 0;        // its bytes
+
+  // The hand-over to the writer thread, guarded by mutex_.
+  std::thread writer_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  const char* handedOver_ = nullptr;  // a block waiting to be written, or null
+  size_t handedOverBytes_ = 0;
+  bool writerFailed_ = false;
+  bool stopping_ = false;
 };
 
 }  // namespace taravel

@@ -79,6 +79,7 @@ class ProgressLine {
 
  private:
   void Run() {
+    KeepTerminationSignalsAway();
     const auto start = std::chrono::steady_clock::now();
     std::unique_lock<std::mutex> lock(mutex_);
     while (!wake_.wait_for(lock, std::chrono::milliseconds(250), [this] { return done_; })) {

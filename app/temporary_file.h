@@ -53,6 +53,12 @@ class TemporaryFile {
 // The system's text for an error number of TemporaryFile::error().
 const char* SystemErrorText(int error);
 
+// Keeps SIGINT, SIGTERM and SIGHUP away from the calling thread, so that
+// they reach the thread that creates and renames the files, which blocks
+// them around those steps. Every other thread of the command-line program
+// calls it first. (POSIX; nothing to do on Windows.)
+void KeepTerminationSignalsAway();
+
 // Removes the file that a TemporaryFile of this process is writing, if any.
 // Async-signal-safe: the command-line program calls it from its handlers of
 // SIGINT, SIGTERM and SIGHUP before the process ends. (POSIX only.)

@@ -1,5 +1,6 @@
 #include <errno.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <stdio.h>
 #include <string.h>
@@ -17,17 +18,22 @@ namespace {
 char s_pendingPath[4096];
 volatile sig_atomic_t s_hasPending = 0;
 
+sigset_t TerminationSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGHUP);
+  return set;
+}
+
 class TerminationSignalsBlocked {
  public:
   TerminationSignalsBlocked() {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
-    sigaddset(&set, SIGHUP);
-    sigprocmask(SIG_BLOCK, &set, &saved_);
+    const sigset_t set = TerminationSignals();
+    pthread_sigmask(SIG_BLOCK, &set, &saved_);
   }
-  ~TerminationSignalsBlocked() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+  ~TerminationSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
 
  private:
   sigset_t saved_;
@@ -135,6 +141,11 @@ void TemporaryFile::Discard() {
 
 const char* SystemErrorText(int error) {
   return strerror(error);
+}
+
+void KeepTerminationSignalsAway() {
+  const sigset_t set = TerminationSignals();
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
 void RemovePendingTemporaryFile() {

@@ -122,6 +122,8 @@ const char* SystemErrorText(int error) {
   return text;
 }
 
+void KeepTerminationSignalsAway() {}
+
 void RemovePendingTemporaryFile() {}
 
 }  // namespace taravel
