@@ -50,6 +50,13 @@ class TemporaryFile {
   int error_ = 0;
 };
 
+// The name of a temporary file for target: in the same folder (the part up
+// to the last '/', or also '\\' where that separates folders), prefix, the
+// file's own name, '.', six letters or digits drawn from seed, ".part".
+// False when it does not fit size bytes.
+bool TemporaryFileName(const char* target, const char* prefix, bool backslashSeparates,
+                       uint64_t seed, char* path, size_t size);
+
 // The system's text for an error number of TemporaryFile::error().
 const char* SystemErrorText(int error);
 

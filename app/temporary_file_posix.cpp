@@ -39,24 +39,14 @@ class TerminationSignalsBlocked {
   sigset_t saved_;
 };
 
-// A name beside target: "dir/.name.XXXXXX.part" with six letters or digits
-// drawn from the clock, the process id and the attempt.
+// A hidden name beside target, "dir/.name.XXXXXX.part", drawn from the
+// clock, the process id and the attempt.
 bool TemporaryName(const char* target, unsigned attempt, char* path, size_t size) {
-  const char* slash = strrchr(target, '/');
-  const int dirLength = slash ? static_cast<int>(slash + 1 - target) : 0;
   timespec now;
   clock_gettime(CLOCK_REALTIME, &now);
-  uint64_t x = static_cast<uint64_t>(now.tv_nsec) * 0x9E3779B97F4A7C15ull ^
-               static_cast<uint64_t>(getpid()) << 20 ^ attempt;
-  char tag[7];
-  for (char& c : tag) {
-    x ^= x >> 29;
-    x *= 0xBF58476D1CE4E5B9ull;
-    c = "abcdefghijklmnopqrstuvwxyz0123456789"[(x >> 32) % 36];
-  }
-  tag[6] = '\0';
-  const int n = snprintf(path, size, "%.*s.%s.%s.part", dirLength, target, target + dirLength, tag);
-  return n > 0 && static_cast<size_t>(n) < size;
+  const uint64_t seed = static_cast<uint64_t>(now.tv_nsec) * 0x9E3779B97F4A7C15ull ^
+                        static_cast<uint64_t>(getpid()) << 20 ^ attempt;
+  return TemporaryFileName(target, ".", false, seed, path, size);
 }
 
 }  // namespace
