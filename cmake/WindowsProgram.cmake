@@ -115,6 +115,11 @@ if(TARAVEL_BUILD_TESTS)
     ${TARAVEL_RES_OBJ})
   target_link_libraries(taravel_large_screenshot PRIVATE taravel_win)
   add_dependencies(taravel_large_screenshot taravel_beside_program)
+
+  # Checks the unpacked Windows zip from outside: starts its Taravel.exe and
+  # drives it by window messages (scripts/test-packages.sh).
+  add_executable(taravel_package_check tests/win/package_check_main.cpp)
+  target_include_directories(taravel_package_check PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 endif()
 
 # The binding of Veltrum.dll (the large-number window's side of the library)
