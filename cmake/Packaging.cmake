@@ -27,9 +27,18 @@ if(WIN32)
   if(NOT TARGET taravel_windows)
     return()
   endif()
+  # Installed as targets, so that CPack strips them; Veltrum.dll's import
+  # library stays out of the zip.
   install(TARGETS taravel_windows RUNTIME DESTINATION .)
-  # The copies the build puts beside Taravel.exe (cmake/WindowsProgram.cmake).
-  install(FILES ${TARAVEL_BESIDE_PROGRAM} README.md DESTINATION .)
+  if(TARGET veltrum)
+    install(TARGETS veltrum RUNTIME DESTINATION .
+      ARCHIVE DESTINATION lib COMPONENT veltrum_import_library EXCLUDE_FROM_ALL)
+  endif()
+  # The help file the build compiles beside the program (cmake/WindowsProgram.cmake).
+  if(TARAVEL_CHMCMD)
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/Veltrum.chm DESTINATION .)
+  endif()
+  install(FILES README.md DESTINATION .)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME Taravel-${Taravel_VERSION}-win32)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)

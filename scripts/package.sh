@@ -52,9 +52,10 @@ if [ "$what" != deb ]; then
   rm -f "$build"/Taravel-*-win32.zip
   (cd "$build" && cpack -G ZIP >/dev/null)
   zip=$(echo "$build"/Taravel-*-win32.zip)
+  listing=$(cmake -E tar tf "$zip")
   # The program looks for the library and its help beside itself.
   for file in Taravel.exe Veltrum.dll Veltrum.chm README.md; do
-    if ! cmake -E tar tf "$zip" | grep -q "^Taravel-[^/]*-win32/$file\$"; then
+    if ! grep -q "^Taravel-[^/]*-win32/$file\$" <<<"$listing"; then
       echo "package: $zip lacks $file (chmcmd missing for Veltrum.chm?)" >&2
       exit 1
     fi

@@ -52,9 +52,11 @@ test_deb() {
   done
   [ "$(readlink "$libdir/libveltrum.so")" = libveltrum.so.6 ] || fail "libveltrum.so link"
   [ "$(readlink "$libdir/libveltrum.so.6")" = libveltrum.so.6.0 ] || fail "libveltrum.so.6 link"
-  objdump -p "$libdir/libveltrum.so.6.0" | grep -Eq 'SONAME +libveltrum\.so\.6$' ||
+  # (Outputs are read whole before grep -q looks at them: with pipefail, a
+  # writer cut off by grep's early exit would fail the pipeline.)
+  grep -Eq 'SONAME +libveltrum\.so\.6$' <<<"$(objdump -p "$libdir/libveltrum.so.6.0")" ||
     fail "the soname of libveltrum.so.6.0 is not libveltrum.so.6"
-  dpkg-deb -f "$dev" Depends | grep -Fqx "libveltrum6 (= $(dpkg-deb -f "$library" Version))" ||
+  grep -Fqx "libveltrum6 (= $(dpkg-deb -f "$library" Version))" <<<"$(dpkg-deb -f "$dev" Depends)" ||
     fail "libveltrum-dev does not depend on this libveltrum6"
 
   echo "-- taravel from the package"
@@ -67,7 +69,7 @@ test_deb() {
   hi=$((lo + seed % 200000000))
   local expected
   expected=$(($(primecount "$hi") - $(primecount $((lo - 1)))))
-  "$taravel" "$lo" "$hi" | grep -Fqx "count: $(with_commas "$expected")" ||
+  grep -Fqx "count: $(with_commas "$expected")" <<<"$("$taravel" "$lo" "$hi")" ||
     fail "taravel $lo $hi does not count $expected primes"
   lo=$((seed % 100000000)) hi=$((seed % 100000000 + 30000))
   (cd "$work" && "$taravel" "$lo" "$hi" --file >/dev/null) || fail "taravel $lo $hi --file"
@@ -75,8 +77,13 @@ test_deb() {
   [ -f "$listing" ] || fail "taravel $lo $hi --file wrote no $listing"
   # Every line ends in CR LF, except the last, which has no line end.
   [ "$(tail -c 1 "$listing" | od -An -c | tr -d ' ')" != '\n' ] || fail "line end after the last line"
-  sed '$d' "$listing" | grep -qv $'\r$' && fail "a line without CR LF"
-  [ "$(wc -l <"$listing")" -gt 1 ] || fail "$listing has fewer than two lines"
+  local line_feeds returns crlf_lines
+  line_feeds=$(tr -cd '\n' <"$listing" | wc -c)
+  returns=$(tr -cd '\r' <"$listing" | wc -c)
+  crlf_lines=$(grep -c $'\r$' "$listing" || true)
+  [ "$line_feeds" -gt 1 ] || fail "$listing has fewer than three lines"
+  [ "$returns" -eq "$line_feeds" ] && [ "$crlf_lines" -eq "$line_feeds" ] ||
+    fail "$listing: $line_feeds line feeds, $returns carriage returns, $crlf_lines CR LF"
   tr -d '\r' <"$listing" | tr ' ' '\n' | grep -v '^$' >"$work/taravel.txt"
   primesieve "$lo" "$hi" -p >"$work/primesieve.txt"
   cmp -s "$work/taravel.txt" "$work/primesieve.txt" || fail "the primes of $listing"
@@ -101,8 +108,9 @@ test_deb() {
     tests/package/veltrum_next_prime.c $flags
   unset PKG_CONFIG_SYSROOT_DIR PKG_CONFIG_LIBDIR PKG_CONFIG_ALLOW_SYSTEM_CFLAGS \
     PKG_CONFIG_ALLOW_SYSTEM_LIBS
-  LD_LIBRARY_PATH=$libdir ldd "$work/veltrum_next_prime" |
-    grep -Fq "libveltrum.so.6 => $libdir/libveltrum.so.6" || fail "not linked to the unpacked library"
+  grep -Fq "libveltrum.so.6 => $libdir/libveltrum.so.6" \
+    <<<"$(LD_LIBRARY_PATH=$libdir ldd "$work/veltrum_next_prime")" ||
+    fail "not linked to the unpacked library"
   local n=$(((seed * 2654435761 + 12345) % 8000000000000000000 + 1000000000000000000))
   local out
   mapfile -t out < <(LD_LIBRARY_PATH=$libdir "$work/veltrum_next_prime" "$n")
