@@ -344,7 +344,7 @@ int main(int argc, char** argv) {
       std::fputs(taravel::Usage, stdout);
       return 0;
     case CommandLine::Action::Version:
-      std::puts("taravel 6.0.0.3");
+      std::puts("taravel " TARAVEL_VERSION);
       return 0;
     case CommandLine::Action::Error:
       std::fprintf(stderr, "taravel: %s (try 'taravel --help')\n", line.error.c_str());

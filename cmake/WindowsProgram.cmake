@@ -4,15 +4,21 @@
 # Resources: compiled by windres outside the C++ flags (the project's
 # warning options mean nothing to windres). The Chinese templates come from a
 # code page 936 file that says so with #pragma code_page(936).
+# The version block's numbers come from project(Taravel VERSION ...) through a
+# generated header.
 set(TARAVEL_RES_DIR ${CMAKE_CURRENT_SOURCE_DIR}/res)
 set(TARAVEL_RES_OBJ ${CMAKE_CURRENT_BINARY_DIR}/taravel_res.o)
+set(TARAVEL_GENERATED_DIR ${CMAKE_CURRENT_BINARY_DIR}/generated)
+configure_file(${TARAVEL_RES_DIR}/taravel_version.h.in ${TARAVEL_GENERATED_DIR}/taravel_version.h
+  @ONLY)
 add_custom_command(
   OUTPUT ${TARAVEL_RES_OBJ}
-  COMMAND ${CMAKE_RC_COMPILER} -I ${TARAVEL_RES_DIR} -O coff -i ${TARAVEL_RES_DIR}/taravel.rc
-          -o ${TARAVEL_RES_OBJ}
+  COMMAND ${CMAKE_RC_COMPILER} -I ${TARAVEL_RES_DIR} -I ${TARAVEL_GENERATED_DIR} -O coff
+          -i ${TARAVEL_RES_DIR}/taravel.rc -o ${TARAVEL_RES_OBJ}
   DEPENDS ${TARAVEL_RES_DIR}/taravel.rc ${TARAVEL_RES_DIR}/taravel_zh.rc
           ${TARAVEL_RES_DIR}/taravel_dialogs.rc ${TARAVEL_RES_DIR}/resource.h
           ${TARAVEL_RES_DIR}/taravel.ico ${TARAVEL_RES_DIR}/taravel.manifest
+          ${TARAVEL_GENERATED_DIR}/taravel_version.h
   COMMENT "Compiling the resources of Taravel.exe"
   VERBATIM)
 set_source_files_properties(${TARAVEL_RES_OBJ} PROPERTIES EXTERNAL_OBJECT TRUE GENERATED TRUE)
@@ -123,6 +129,11 @@ if(TARAVEL_BUILD_TESTS)
     ${TARAVEL_RES_OBJ})
   target_link_libraries(taravel_large_screenshot PRIVATE taravel_win)
   add_dependencies(taravel_large_screenshot taravel_beside_program)
+
+  # Checks the unpacked Windows zip from outside: starts its Taravel.exe and
+  # drives it by window messages (scripts/test-packages.sh).
+  add_executable(taravel_package_check tests/win/package_check_main.cpp)
+  target_include_directories(taravel_package_check PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 endif()
 
 # The binding of Veltrum.dll (the large-number window's side of the library)

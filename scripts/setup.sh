@@ -16,14 +16,18 @@ windows_packages=(
   fonts-wqy-microhei fp-utils imagemagick
 )
 bench_packages=(hyperfine pari-gp openssl time)
+# Packages (scripts/package.sh) and their checks: the manual page, the
+# dependencies of the .deb files, Debian's package checker.
+package_packages=(help2man dpkg-dev file binutils lintian man-db)
 
 want=("${native_packages[@]}")
 case "${1:-all}" in
   native) ;;
   bench) want+=("${bench_packages[@]}") ;;
   windows) want+=("${windows_packages[@]}") ;;
-  all) want+=("${windows_packages[@]}" "${bench_packages[@]}") ;;
-  *) echo "usage: $0 [native|bench|windows|all]" >&2; exit 2 ;;
+  package) want+=("${windows_packages[@]}" "${package_packages[@]}") ;;
+  all) want+=("${windows_packages[@]}" "${bench_packages[@]}" "${package_packages[@]}") ;;
+  *) echo "usage: $0 [native|bench|windows|package|all]" >&2; exit 2 ;;
 esac
 
 sudo_cmd=()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the native tests in a release build and again
 # under AddressSanitizer and UndefinedBehaviorSanitizer, and the Windows
-# program's tests, cross-built with mingw-w64 and run under Wine.
+# program's tests, cross-built with mingw-w64 and run under Wine; then the
+# packages (scripts/package.sh), unpacked and run (scripts/test-packages.sh).
 # Installs what is missing first (scripts/setup.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -42,5 +43,11 @@ trap wine_stop EXIT
 trap 'exit 130' INT TERM
 # One test at a time: the dialogs share the display, the focus and the clipboard.
 ctest --test-dir build-win --output-on-failure
+
+echo "== packages: the Debian packages and the Windows zip, unpacked and run"
+bash scripts/package.sh deb
+TARAVEL_PACKAGE_WIN_BUILD=build-win bash scripts/package.sh zip
+bash scripts/test-packages.sh deb
+bash scripts/test-packages.sh zip build-win/taravel_package_check.exe
 wine_stop
 trap - EXIT
