@@ -36,6 +36,9 @@ class GenerateView {
   virtual void Beep() = 0;
   virtual void BringToFront() = 0;
   virtual void ShowNormal() = 0;
+  // Bytes the left window needs, beyond the listing's buffer of chars + 1
+  // bytes, to show a listing of chars characters; 0 for a view without one.
+  virtual uint64_t LeftWindowFillBytes(uint32_t /*chars*/) const { return 0; }
 
   // Stores the listing (or the factorization sentence) under fileName in
   // the current directory; text is null for an empty file. A view without
