@@ -57,6 +57,8 @@ uint32_t CGeneratorDlg::s_nLeftWindowMaxChars = 24000000;
 namespace {
 constexpr LONG kOutputTextLimit = 2147483645;  // 2^31 - 3 characters
 constexpr uint32_t kMaxNumber = 0xFFFFFFFFu;
+// Texts from this length on are emptied by making the control anew.
+constexpr LRESULT kOutputRemakeChars = 16384;
 }  // namespace
 
 CGeneratorDlg::CGeneratorDlg() : CDialog(IDD_TARAVEL_DIALOG) {
@@ -292,7 +294,49 @@ void CGeneratorDlg::UpdateTipText(int controlId, const char* text) {
   m_toolTip.UpdateTipText(GetDlgItem(controlId), text);
 }
 
+void CGeneratorDlg::EmptyOutput() {
+  HWND old = m_editOutput.m_hWnd;
+  if (!old) return;
+  GETTEXTLENGTHEX count{GTL_NUMCHARS | GTL_PRECISE, CP_ACP};
+  const LRESULT length =
+      ::SendMessageA(old, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&count), 0);
+  if (length < kOutputRemakeChars) {
+    m_editOutput.SetWindowText("");
+    return;
+  }
+  // Everything that makes the control what it is, for its successor.
+  const DWORD style = static_cast<DWORD>(::GetWindowLongA(old, GWL_STYLE));
+  const DWORD exStyle = static_cast<DWORD>(::GetWindowLongA(old, GWL_EXSTYLE));
+  RECT rect;
+  ::GetWindowRect(old, &rect);
+  ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&rect), 2);
+  const HWND previous = ::GetWindow(old, GW_HWNDPREV);  // the tab order
+  const bool focused = ::GetFocus() == old;
+  const LRESULT eventMask = ::SendMessageA(old, EM_GETEVENTMASK, 0, 0);
+  CHARFORMATA format{};
+  m_editOutput.GetDefaultCharFormat(format);
+  const std::string tip = m_toolTip.GetText(old);
+
+  m_toolTip.DelTool(old);
+  ::DestroyWindow(old);  // detaches m_editOutput
+  const HWND edit = ::CreateWindowExA(exStyle, "RichEdit20A", "", style, rect.left, rect.top,
+                                      rect.right - rect.left, rect.bottom - rect.top, m_hWnd,
+                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_OUTPUT)),
+                                      ::GetModuleHandleA(nullptr), nullptr);
+  if (!edit) return;
+  ::SetWindowPos(edit, previous ? previous : HWND_TOP, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  ::SendMessageA(edit, WM_SETFONT, static_cast<WPARAM>(SendMessage(WM_GETFONT)), FALSE);
+  ::SendMessageA(edit, EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
+  ::SendMessageA(edit, EM_SETEVENTMASK, 0, eventMask);
+  m_editOutput.SubclassWindow(edit);
+  m_editOutput.LimitText(kOutputTextLimit);
+  m_toolTip.AddTool(edit, tip.c_str());
+  if (focused) ::SetFocus(edit);
+}
+
 void CGeneratorDlg::SetOutputText(const char* text) {
+  EmptyOutput();
   const size_t length = std::strlen(text);
   if (length > s_nLeftWindowMaxChars && text[0] >= '0' && text[0] <= '9') {
     char message[320];
@@ -339,6 +383,7 @@ void CGeneratorDlg::OnOutputFontChanged() {
   m_editOutput.GetSelectionCharFormat(format);
   // The chosen font becomes the window's own, for this text and the next.
   ::SendMessageA(edit, EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
+  EmptyOutput();
   FillListing(text.data(), text.size());
   m_editOutput.SetSel(0, -1);
 }

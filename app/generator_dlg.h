@@ -83,4 +83,8 @@ class CGeneratorDlg : public win::CDialog, public taravel::GenerateView {
   bool IsTopmost() const;
   // Streams a listing into the left window, one paragraph per line.
   void FillListing(const char* text, size_t length);
+  // Makes the left window empty. A long text is not deleted but goes with
+  // the control, which is made anew in its place: Wine's rich edit takes
+  // time growing with the square of the paragraphs to delete them.
+  void EmptyOutput();
 };

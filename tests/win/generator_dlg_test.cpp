@@ -561,6 +561,26 @@ TEST_F(GenerateTest, MillionRangeFillsTheWindowLineByLineAndStaysUsable) {
   dlg.m_editOutput.GetSel(all);
   EXPECT_EQ(all.cpMin, 0);
   EXPECT_GE(all.cpMax, 538471);
+
+  // Again, then without the window: the long text goes at once (the control
+  // is made anew), and the new one stands where the old one stood.
+  RECT before;
+  ::GetWindowRect(Item(IDC_OUTPUT), &before);
+  const HWND previous = ::GetWindow(Item(IDC_OUTPUT), GW_HWNDPREV);
+  Click(IDOK);
+  Pump();
+  EXPECT_EQ(Folded(), RenderedListing(1000000));
+  EXPECT_EQ(Tip(IDC_OUTPUT).rfind("Generate prime numbers: ", 0), 0u) << Tip(IDC_OUTPUT);
+  Tick(IDC_LEFT_WINDOW);
+  Click(IDOK);
+  Pump();
+  EXPECT_EQ(Output(), Plain(taravel::WelcomeText));
+  EXPECT_EQ(dlg.m_editOutput.m_hWnd, Item(IDC_OUTPUT));
+  RECT after;
+  ::GetWindowRect(Item(IDC_OUTPUT), &after);
+  EXPECT_TRUE(::EqualRect(&before, &after));
+  EXPECT_EQ(::GetWindow(Item(IDC_OUTPUT), GW_HWNDPREV), previous);
+  EXPECT_EQ(::GetWindowLongA(Item(IDC_OUTPUT), GWL_STYLE) & ES_READONLY, ES_READONLY);
 }
 
 // A larger font for the whole text lays the listing out anew at the new
