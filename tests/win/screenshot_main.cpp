@@ -3,8 +3,9 @@
 // rectangle and keeps it on screen until the file named by the second
 // argument appears (or 60 s pass). With a third argument "menu" it also
 // selects a few numbers and opens the left window's context menu; with
-// "long" it shows [1, 1000000] scrolled to the middle; with "font" the same
-// after a font of twice the size was chosen for the whole text.
+// "long" it shows [1, 1000000] (or [1, MAX] with a fourth argument) scrolled
+// to the middle; with "font" the same after a font of twice the size was
+// chosen for the whole text.
 // scripts/screenshots.sh takes the pictures.
 #include <windows.h>
 
@@ -51,7 +52,7 @@ int main(int argc, char** argv) {
   CGeneratorDlg dlg;
   if (!dlg.Create(nullptr)) return 1;
   ::SetDlgItemTextA(dlg.m_hWnd, IDC_MIN, "1");
-  ::SetDlgItemTextA(dlg.m_hWnd, IDC_MAX, longListing ? "1000000" : "200");
+  ::SetDlgItemTextA(dlg.m_hWnd, IDC_MAX, longListing ? (argc > 4 ? argv[4] : "1000000") : "200");
   ::SendMessageA(dlg.GetDlgItem(IDC_LEFT_WINDOW), BM_CLICK, 0, 0);
   dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
                   reinterpret_cast<LPARAM>(dlg.GetDlgItem(IDOK)));
