@@ -150,6 +150,8 @@ int RunOnce(const char* label, const char* program, uint32_t max) {
       label, max, seconds, answered && generateBack ? "yes" : "no", chars, idle, peak, after,
       chars ? (peak - idle) * 1024.0 * 1024.0 / static_cast<double>(chars) : 0.0,
       static_cast<long>(lines), paragraphs, ordered ? "yes" : "no");
+  // A window that does not hold the listing says why.
+  if (!ordered) std::printf("%s window: %.300s\n", label, text.c_str());
   std::fflush(stdout);
 
   ::PostMessageA(dialog, WM_CLOSE, 0, 0);
