@@ -5,6 +5,9 @@
 #pragma once
 #include <windows.h>
 
+#include <cstddef>
+#include <cstdint>
+
 #include "app/generate_view.h"
 #include "app/number_edit.h"
 #include "app/win32/dialog.h"
@@ -18,6 +21,8 @@ class CAboutDlg : public win::CDialog {
 
  protected:
   bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+  // Centres the box on its owner, inside the work area.
+  BOOL OnInitDialog() override;
 };
 
 class CGeneratorDlg : public win::CDialog, public taravel::GenerateView {
@@ -37,7 +42,8 @@ class CGeneratorDlg : public win::CDialog, public taravel::GenerateView {
   void DestroyWindow() override;
 
   // GenerateView
-  bool UpdateData(bool save) override { return CDialog::UpdateData(save); }
+  // A load exchange also ends topmost when the command cleared the box.
+  bool UpdateData(bool save) override;
   void SetItemText(int controlId, const char* text) override;
   void UpdateTipText(int controlId, const char* text) override;
   void SetOutputText(const char* text) override;
@@ -48,13 +54,24 @@ class CGeneratorDlg : public win::CDialog, public taravel::GenerateView {
   void Beep() override;
   void BringToFront() override;
   void ShowNormal() override;
+  uint64_t LeftWindowFillBytes(uint32_t chars) const override;
+
+  // Most characters of a listing that the left window takes; a longer one
+  // gets a message in its place.
+  static uint32_t s_nLeftWindowMaxChars;
+
+  // Lays the listing in the left window out anew after a font was chosen
+  // for all of it (the number edit control calls it).
+  void OnOutputFontChanged();
+  // Whether the Close item of the system menu is greyed, by the Generate
+  // command or by the large-number window's worker.
+  bool IsCloseGreyed() const;
 
  protected:
   bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
   BOOL OnInitDialog() override;
   bool DoDataExchange(win::CDataExchange& dx) override;
   void OnOK() override;
-  void OnCancel() override;
 
  private:
   void OnArrowLeft();
@@ -63,6 +80,11 @@ class CGeneratorDlg : public win::CDialog, public taravel::GenerateView {
   void OnMore();
   void OnRangeKillFocus();
   void SetTopmost();
-
-  bool m_bCloseEnabled = true;
+  bool IsTopmost() const;
+  // Streams a listing into the left window, one paragraph per line.
+  void FillListing(const char* text, size_t length);
+  // Makes the left window empty. A long text is not deleted but goes with
+  // the control, which is made anew in its place: Wine's rich edit takes
+  // time growing with the square of the paragraphs to delete them.
+  void EmptyOutput();
 };

@@ -141,6 +141,7 @@ void CNumberEdit::OnFont() {
   std::memcpy(chosen.szFaceName, font.lfFaceName, sizeof chosen.szFaceName);
   if (hasSelection) {
     SetSelectionCharFormat(chosen);
+    if (m_onSelectionFontChanged) m_onSelectionFontChanged();
   } else {
     SetWordCharFormat(chosen);
   }

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 
 #include "app/win32/rich_edit.h"
 
@@ -41,6 +42,10 @@ class CNumberEdit : public win::CRichEditCtrl {
   static LCID s_lcid;
   // The beep of a refused character (MessageBeep; replaceable to observe it).
   static BOOL(WINAPI* s_pfnMessageBeep)(UINT type);
+
+  // Runs after the font dialog has applied a font to a selection (not to
+  // the word at the caret); the owner may lay the text out anew.
+  std::function<void()> m_onSelectionFontChanged;
 
   void SetFilterFlags(uint8_t flags) { m_nFilterFlags = flags; }
 

@@ -31,6 +31,7 @@ add_library(taravel_win STATIC
   app/win32/tool_tip.cpp
   app/win32/window.cpp
   app/number_edit.cpp
+  app/left_window_fill.cpp
   app/help_loader.cpp
   app/generator_dlg.cpp
   app/generator_app.cpp
@@ -139,3 +140,10 @@ endif()
 # The binding of Veltrum.dll (the large-number window's side of the library)
 # and, with the tests, its tests under Wine.
 add_subdirectory(largenum)
+
+# Fills the left window of a Taravel.exe with listings and reports times and
+# memory (bench/run-left-window-bench.sh); built only when asked for.
+add_executable(taravel_left_window_bench EXCLUDE_FROM_ALL bench/left_window_bench.cpp)
+target_include_directories(taravel_left_window_bench PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(taravel_left_window_bench PRIVATE psapi)
+target_link_options(taravel_left_window_bench PRIVATE -Wl,--large-address-aware)

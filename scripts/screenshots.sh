@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Pictures of the main window after a Generate of [1, 200] with "left window"
 # ticked, in English and in Chinese: build-win/screenshots/main-en.png and
-# main-zh.png, and of the left window's context menu: menu-en.png, menu-zh.png. Runs under Wine in a virtual desktop on a private Xvfb, so that
-# the frame and the caption are drawn too.
+# main-zh.png, of the left window's context menu: menu-en.png, menu-zh.png,
+# and of [1, 1000000] scrolled to the middle, before and after a font of twice
+# the size for the whole text: long-en.png, long-zh.png, font-en.png and
+# font-zh.png. Runs under Wine in a virtual desktop on a private Xvfb, so
+# that the frame and the caption are drawn too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh windows
@@ -24,7 +27,7 @@ shoot() {  # language, picture name, extra argument of the driver
     "Z:$done_file" $extra >"$log" 2>/dev/null &
   pid=$!
   local ready='^window'
-  [ -n "$extra" ] && ready='^menu'
+  [ "$extra" = menu ] && ready='^menu'
   for _ in $(seq 150); do grep -q "$ready" "$log" && break; sleep 0.2; done
   read -r _ x y w h < <(grep '^window' "$log" | tr -d '\r')
   sleep 0.7
@@ -38,4 +41,6 @@ shoot() {  # language, picture name, extra argument of the driver
 for lang in en zh; do
   shoot "$lang" "main-$lang"
   shoot "$lang" "menu-$lang" menu
+  shoot "$lang" "long-$lang" long
+  shoot "$lang" "font-$lang" font
 done

@@ -33,6 +33,11 @@ bool CToolTipCtrl::AddTool(HWND tool, const char* text) const {
   return SendMessage(TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&info)) != 0;
 }
 
+void CToolTipCtrl::DelTool(HWND tool) const {
+  TTTOOLINFOA info = ToolInfo(tool, nullptr);
+  SendMessage(TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&info));
+}
+
 void CToolTipCtrl::UpdateTipText(HWND tool, const char* text) const {
   TTTOOLINFOA info = ToolInfo(tool, text);
   SendMessage(TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&info));

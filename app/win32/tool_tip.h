@@ -18,6 +18,7 @@ class CToolTipCtrl : public CWindow {
   void Destroy();
   void Activate(bool active) const { SendMessage(TTM_ACTIVATE, active ? TRUE : FALSE); }
   bool AddTool(HWND tool, const char* text) const;
+  void DelTool(HWND tool) const;
   void UpdateTipText(HWND tool, const char* text) const;
   std::string GetText(HWND tool) const;
   void RelayEvent(MSG* msg) const {

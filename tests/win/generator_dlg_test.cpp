@@ -2,7 +2,9 @@
 // as a user's clicks and keys would drive it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,9 +12,14 @@
 #include "app/generate_command.h"
 #include "app/generator_app.h"
 #include "app/generator_dlg.h"
+#include "app/left_window_fill.h"
 #include "engine/engine_tables.h"
+#include "engine/prime_list.h"
+#include "engine/range_query.h"
+#include "largenum/large_prime_dlg.h"
 #include "res/resource.h"
 #include "tests/win/gui_test_support.h"
+#include "text/prime_list_text.h"
 
 namespace {
 
@@ -59,6 +66,16 @@ class GeneratorDlgTest : public ::testing::Test {
       if (c != '\r') plain += c;
     }
     return plain;
+  }
+  // The left window's listing as the Generate command rendered it: the
+  // line feeds that the fill put at line ends read back as spaces.
+  std::string Folded() { return taravel::ReadListingBack(dlg.m_editOutput.m_hWnd); }
+  // Visual lines and paragraphs of the left window: equal when every
+  // paragraph fits on one line, so that no line wraps into a half line.
+  LRESULT VisualLines() { return dlg.m_editOutput.SendMessage(EM_GETLINECOUNT); }
+  size_t Paragraphs() {
+    const std::string text = Output();
+    return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
   }
   static std::string Plain(const char* text) {
     std::string plain;
@@ -244,7 +261,11 @@ TEST_F(GeneratorDlgTest, LeavingARangeFieldStoresItOrComplains) {
 TEST_F(GeneratorDlgTest, SystemMenuAboutItemAndF1OpenTheAboutBox) {
   int secondBoxes = 0;
   LRESULT f1InAbout = -1;
+  std::vector<RECT> boxes;
   DialogWatcher watcher([&](HWND about) {
+    RECT box;
+    ::GetWindowRect(about, &box);
+    boxes.push_back(box);
     if (guitest::WindowText(about) == "About Taravel" && f1InAbout == -1) {
       // F1 inside the About box: no effect, and not passed on to the owner.
       HELPINFO info{sizeof info, HELPINFO_WINDOW, 0, about, 0, {0, 0}};
@@ -267,16 +288,28 @@ TEST_F(GeneratorDlgTest, SystemMenuAboutItemAndF1OpenTheAboutBox) {
     EXPECT_NE(seen.text.find("Taravel Version 6.0"), std::string::npos);
   }
   EXPECT_EQ(f1InAbout, FALSE);
+  // Each box is centred on the main window.
+  RECT main;
+  ::GetWindowRect(dlg.m_hWnd, &main);
+  for (const RECT& box : boxes) {
+    EXPECT_LE(std::abs((box.left + box.right) - (main.left + main.right)), 1);
+    EXPECT_LE(std::abs((box.top + box.bottom) - (main.top + main.bottom)), 1);
+  }
   EXPECT_EQ(secondBoxes, 3);                   // the three later boxes, none from F1 inside a box
   EXPECT_TRUE(::IsWindowEnabled(dlg.m_hWnd));  // the owner is enabled again
 }
 
+// While Close is greyed, the caption button and Alt+F4 (both SC_CLOSE, which
+// the dialog turns into WM_CLOSE) do nothing; Esc still ends the dialog.
 TEST_F(GeneratorDlgTest, CloseIsRefusedWhileGreyed) {
   HMENU systemMenu = ::GetSystemMenu(dlg.m_hWnd, FALSE);
   dlg.EnableClose(false);
   EXPECT_EQ(::GetMenuState(systemMenu, SC_CLOSE, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED),
             static_cast<UINT>(MF_GRAYED | MF_DISABLED));
+  dlg.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
   dlg.SendMessage(WM_CLOSE);
+  ::PostMessageA(dlg.m_hWnd, WM_SYSKEYDOWN, VK_F4, 0x20000001);  // Alt+F4
+  ::PostMessageA(dlg.m_hWnd, WM_SYSKEYUP, VK_F4, 0xE0000001);
   Pump();
   ASSERT_TRUE(::IsWindow(dlg.m_hWnd));
   dlg.EnableClose(true);
@@ -330,7 +363,8 @@ TEST_F(GenerateTest, RangeWithBothOutputsWritesTheFileAndTheWindow) {
   const std::string second =
       "101 103 107 109 113 127 131 137 139 149 151 157 163 167 173 179 181 191 193 197";
   EXPECT_EQ(guitest::ReadFileBytes("P[1,200].txt"), first + "\r\n\r\n" + second + "\r\n199");
-  EXPECT_EQ(Output(), first + "\n\n" + second + " 199");
+  EXPECT_EQ(Folded(), first + "\n\n" + second + " 199");
+  EXPECT_EQ(VisualLines(), static_cast<LRESULT>(Paragraphs()));
 
   EXPECT_EQ(Text(IDC_COUNT), "46");
   EXPECT_EQ(Text(IDC_OUTPUT_SIZE), "158");
@@ -414,7 +448,7 @@ TEST_F(GenerateTest, FileThatCannotBeCreatedIsReportedAndTheBoxCleared) {
   EXPECT_FALSE(Checked(IDC_TEXT_FILE));
   EXPECT_EQ(dlg.m_bTextFile, 0);
   EXPECT_TRUE(Checked(IDC_LEFT_WINDOW));  // the window still gets the listing
-  EXPECT_EQ(Output().rfind("2 3 5 7 ", 0), 0u);
+  EXPECT_EQ(Folded().rfind("2 3 5 7 ", 0), 0u);
 }
 
 TEST_F(GenerateTest, ListingLargerThanTheAvailableMemoryIsRefused) {
@@ -424,6 +458,7 @@ TEST_F(GenerateTest, ListingLargerThanTheAvailableMemoryIsRefused) {
   };
   SetRange("0", "4294967295");
   Tick(IDC_LEFT_WINDOW);
+  ASSERT_TRUE(Topmost());
   Tick(IDC_TEXT_FILE);
   DialogWatcher watcher;
   Click(IDOK);
@@ -437,9 +472,212 @@ TEST_F(GenerateTest, ListingLargerThanTheAvailableMemoryIsRefused) {
   EXPECT_EQ(Text(IDC_COUNT), "203,280,221");
   EXPECT_EQ(Tip(IDC_LEFT_WINDOW), "2,178,719,354 character(s)");
   EXPECT_FALSE(Checked(IDC_LEFT_WINDOW));
+  EXPECT_FALSE(Topmost());  // the window stops being topmost with its box
   EXPECT_FALSE(Checked(IDC_TEXT_FILE));
   EXPECT_EQ(guitest::ReadFileBytes("P[0,4294967295].txt"), "<missing>");
   EXPECT_EQ(Output(), Plain(taravel::WelcomeText));
+}
+
+// The primes of [1, max] by a plain sieve, as the oracle of the window.
+std::vector<uint32_t> SievePrimes(uint32_t max) {
+  std::vector<bool> composite(static_cast<size_t>(max) + 1, false);
+  std::vector<uint32_t> primes;
+  for (uint32_t n = 2; n <= max; ++n) {
+    if (composite[n]) continue;
+    primes.push_back(n);
+    for (uint64_t m = uint64_t{n} * n; m <= max; m += n)
+      composite[static_cast<size_t>(m)] = true;
+  }
+  return primes;
+}
+
+// The numbers of a text, in order, and whether only spaces and line feeds
+// separate them.
+std::vector<uint32_t> NumbersOf(const std::string& text, bool* onlyWhiteSpace) {
+  std::vector<uint32_t> numbers;
+  *onlyWhiteSpace = true;
+  size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == ' ' || text[i] == '\n') {
+      ++i;
+      continue;
+    }
+    if (text[i] < '0' || text[i] > '9') {
+      *onlyWhiteSpace = false;
+      ++i;
+      continue;
+    }
+    uint32_t number = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+      number = number * 10 + static_cast<uint32_t>(text[i++] - '0');
+    numbers.push_back(number);
+  }
+  return numbers;
+}
+
+// The listing of [1, max] as the Generate command renders it for the window.
+std::string RenderedListing(uint32_t max) {
+  taravel::QueryRange(1, max);
+  uint32_t chars = 0, lines = 0;
+  taravel::EstimateOutputSize(&chars, &lines);
+  std::string text(static_cast<size_t>(chars) + 1, ' ');
+  taravel::CollectPrimes();
+  taravel::RenderPrimeList(&text[0], true);
+  taravel::FreePrimeList();
+  text.resize(chars);
+  return text;
+}
+
+TEST_F(GenerateTest, MillionRangeFillsTheWindowLineByLineAndStaysUsable) {
+  SetRange("1", "1000000");
+  Tick(IDC_LEFT_WINDOW);
+  Click(IDOK);
+  Pump();
+
+  // The 78,498 primes, in order, separated by white space only; digit groups
+  // apart by an empty line (1-2 digits share the first line).
+  const std::string text = Output();
+  bool onlyWhiteSpace = false;
+  EXPECT_EQ(NumbersOf(text, &onlyWhiteSpace), SievePrimes(1000000));
+  EXPECT_TRUE(onlyWhiteSpace);
+  size_t emptyLines = 0;
+  for (size_t at = text.find("\n\n"); at != std::string::npos; at = text.find("\n\n", at + 2))
+    ++emptyLines;
+  EXPECT_EQ(emptyLines, 4u);
+  EXPECT_EQ(text.find("\n\n\n"), std::string::npos);
+  // Byte for byte the rendered listing once the line ends are spaces again.
+  EXPECT_EQ(Folded(), RenderedListing(1000000));
+  // Each paragraph is one full visual line: no half lines, and not a
+  // number per line either.
+  EXPECT_EQ(VisualLines(), static_cast<LRESULT>(Paragraphs()));
+  EXPECT_GT(538471u / Paragraphs(), 30u);
+
+  // Usable afterwards.
+  EXPECT_TRUE(::IsWindowEnabled(Item(IDOK)));
+  EXPECT_EQ(::GetFocus(), Item(IDOK));
+  EXPECT_EQ(Tip(IDC_LEFT_WINDOW), "538,471 character(s)");
+  EXPECT_TRUE(Checked(IDC_LEFT_WINDOW));
+  EXPECT_TRUE(Topmost());
+  dlg.m_editOutput.SetSel(0, -1);
+  CHARRANGE all{};
+  dlg.m_editOutput.GetSel(all);
+  EXPECT_EQ(all.cpMin, 0);
+  EXPECT_GE(all.cpMax, 538471);
+
+  // Again, then without the window: the long text goes at once (the control
+  // is made anew), and the new one stands where the old one stood.
+  RECT before;
+  ::GetWindowRect(Item(IDC_OUTPUT), &before);
+  const HWND previous = ::GetWindow(Item(IDC_OUTPUT), GW_HWNDPREV);
+  Click(IDOK);
+  Pump();
+  EXPECT_EQ(Folded(), RenderedListing(1000000));
+  EXPECT_EQ(Tip(IDC_OUTPUT).rfind("Generate prime numbers: ", 0), 0u) << Tip(IDC_OUTPUT);
+  Tick(IDC_LEFT_WINDOW);
+  Click(IDOK);
+  Pump();
+  EXPECT_EQ(Output(), Plain(taravel::WelcomeText));
+  EXPECT_EQ(dlg.m_editOutput.m_hWnd, Item(IDC_OUTPUT));
+  RECT after;
+  ::GetWindowRect(Item(IDC_OUTPUT), &after);
+  EXPECT_TRUE(::EqualRect(&before, &after));
+  EXPECT_EQ(::GetWindow(Item(IDC_OUTPUT), GW_HWNDPREV), previous);
+  EXPECT_EQ(::GetWindowLongA(Item(IDC_OUTPUT), GWL_STYLE) & ES_READONLY, ES_READONLY);
+}
+
+// A larger font for the whole text lays the listing out anew at the new
+// width; a font for a part of it leaves the line ends alone.
+TEST_F(GenerateTest, LargerFontForAllTextKeepsOneParagraphPerLine) {
+  SetRange("1", "100000");
+  Tick(IDC_LEFT_WINDOW);
+  Click(IDOK);
+  Pump();
+  const std::string listing = Folded();
+  const size_t before = Paragraphs();
+  ASSERT_EQ(VisualLines(), static_cast<LRESULT>(before));
+
+  // What the font dialog does after Select All: the format of the
+  // selection, then the control's call to its owner.
+  dlg.m_editOutput.SetSel(0, -1);
+  CHARFORMATA larger{};
+  dlg.m_editOutput.GetDefaultCharFormat(larger);
+  larger.dwMask = CFM_SIZE | CFM_BOLD;
+  larger.yHeight *= 2;
+  larger.dwEffects = CFE_BOLD;
+  dlg.m_editOutput.SetSelectionCharFormat(larger);
+  ASSERT_TRUE(dlg.m_editOutput.m_onSelectionFontChanged);
+  dlg.m_editOutput.m_onSelectionFontChanged();
+
+  EXPECT_EQ(Folded(), listing);
+  EXPECT_GT(Paragraphs(), before * 3 / 2);  // twice the size: about twice the lines
+  EXPECT_EQ(VisualLines(), static_cast<LRESULT>(Paragraphs()));
+  CHARFORMATA shown{};
+  dlg.m_editOutput.SetSel(100, 200);
+  dlg.m_editOutput.GetSelectionCharFormat(shown);
+  EXPECT_EQ(shown.yHeight, larger.yHeight);
+  EXPECT_NE(shown.dwEffects & CFE_BOLD, 0u);
+
+  // A part of the text: no new layout.
+  const size_t now = Paragraphs();
+  dlg.m_editOutput.SetSel(0, 50);
+  dlg.m_editOutput.m_onSelectionFontChanged();
+  EXPECT_EQ(Paragraphs(), now);
+  EXPECT_EQ(Folded(), listing);
+}
+
+TEST_F(GenerateTest, ListingLongerThanTheWindowTakesGetsAMessage) {
+  const uint32_t saved = CGeneratorDlg::s_nLeftWindowMaxChars;
+  CGeneratorDlg::s_nLeftWindowMaxChars = 600;
+  SetRange("1", "1000");
+  Tick(IDC_LEFT_WINDOW);
+  Click(IDOK);
+  Pump();
+  EXPECT_EQ(Output(),
+            "\n\n\tThe listing has 643 characters: too long for this window,\n\twhich "
+            "shows at most 600.\n\n\tTick \"text file\" to get it in a file.");
+  EXPECT_TRUE(Checked(IDC_LEFT_WINDOW));
+  EXPECT_EQ(Tip(IDC_LEFT_WINDOW), "643 character(s)");
+  EXPECT_EQ(dlg.LeftWindowFillBytes(643), 0u);  // nothing to fill
+  EXPECT_GE(dlg.LeftWindowFillBytes(600), 600u * 28);
+  CGeneratorDlg::s_nLeftWindowMaxChars = saved;
+}
+
+// The large-number window's worker greys Close of the main dialog while it
+// runs: the caption button and Alt+F4 do nothing then; Esc ends the dialog,
+// which waits for the worker first.
+TEST_F(GeneratorDlgTest, GreyedCloseDuringALargeNumberCommand) {
+  dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_MORE, BN_CLICKED),
+                  reinterpret_cast<LPARAM>(Item(IDC_MORE)));
+  Pump();
+  CLargePrimeDlg& large = *dlg.m_pLargePrimeDlg;
+  if (!large.m_bAttached) GTEST_SKIP() << "no Veltrum.dll beside the tests";
+  // A 1024-digit number 2000 below the next prime: the step takes seconds.
+  large.m_edit.SetWindowText(("7" + std::string(1019, '0') + "2321").c_str());
+  ::EnableWindow(large.GetDlgItem(IDC_LP_ENTER), TRUE);
+  large.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_LP_ENTER, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(large.GetDlgItem(IDC_LP_ENTER)));
+  for (DWORD start = ::GetTickCount(); large.m_hThread.load() && ::GetTickCount() - start < 30000;)
+    Pump(5);
+  ASSERT_EQ(large.m_hThread.load(), nullptr);
+  large.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_LP_NEXT, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(large.GetDlgItem(IDC_LP_NEXT)));
+  Pump(300);
+  ASSERT_TRUE(large.m_bBusy) << "the command ended too soon for this test";
+  EXPECT_TRUE(dlg.IsCloseGreyed());
+
+  dlg.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);                   // the caption button
+  ::PostMessageA(dlg.m_hWnd, WM_SYSKEYDOWN, VK_F4, 0x20000001);  // Alt+F4
+  ::PostMessageA(dlg.m_hWnd, WM_SYSKEYUP, VK_F4, 0xE0000001);
+  Pump(100);
+  ASSERT_TRUE(::IsWindow(dlg.m_hWnd));
+  ASSERT_TRUE(large.m_bBusy) << "the command ended too soon for this test";
+
+  // Esc, as the dialog's keyboard interface turns it into Cancel.
+  ::SetFocus(Item(IDOK));
+  ::PostMessageA(Item(IDOK), WM_KEYDOWN, VK_ESCAPE, 1);
+  Pump(50);
+  EXPECT_EQ(dlg.m_hWnd, nullptr);
+  EXPECT_EQ(dlg.m_pLargePrimeDlg, nullptr);  // released after the worker ended
 }
 
 // ---------------------------------------------------------------------------

@@ -2,7 +2,10 @@
 // window" ticked, in English or Chinese (argument "zh"), prints its window
 // rectangle and keeps it on screen until the file named by the second
 // argument appears (or 60 s pass). With a third argument "menu" it also
-// selects a few numbers and opens the left window's context menu.
+// selects a few numbers and opens the left window's context menu; with
+// "long" it shows [1, 1000000] (or [1, MAX] with a fourth argument) scrolled
+// to the middle; with "font" the same after a font of twice the size was
+// chosen for the whole text.
 // scripts/screenshots.sh takes the pictures.
 #include <windows.h>
 
@@ -31,7 +34,10 @@ void CALLBACK EndMenuWhenDone(HWND, UINT, UINT_PTR, DWORD) {
 int main(int argc, char** argv) {
   const bool chinese = argc > 1 && std::strcmp(argv[1], "zh") == 0;
   s_doneFile = argc > 2 ? argv[2] : nullptr;
-  const bool menu = argc > 3 && std::strcmp(argv[3], "menu") == 0;
+  const char* mode = argc > 3 ? argv[3] : "";
+  const bool menu = std::strcmp(mode, "menu") == 0;
+  const bool font = std::strcmp(mode, "font") == 0;
+  const bool longListing = font || std::strcmp(mode, "long") == 0;
 
   taravel::InitPrimeTables();
   taravel::ProbePerformanceCounter();
@@ -46,10 +52,25 @@ int main(int argc, char** argv) {
   CGeneratorDlg dlg;
   if (!dlg.Create(nullptr)) return 1;
   ::SetDlgItemTextA(dlg.m_hWnd, IDC_MIN, "1");
-  ::SetDlgItemTextA(dlg.m_hWnd, IDC_MAX, "200");
+  ::SetDlgItemTextA(dlg.m_hWnd, IDC_MAX, longListing ? (argc > 4 ? argv[4] : "1000000") : "200");
   ::SendMessageA(dlg.GetDlgItem(IDC_LEFT_WINDOW), BM_CLICK, 0, 0);
   dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
                   reinterpret_cast<LPARAM>(dlg.GetDlgItem(IDOK)));
+  if (font) {
+    // As Select All and the font dialog do.
+    dlg.m_editOutput.SetSel(0, -1);
+    CHARFORMATA larger{};
+    dlg.m_editOutput.GetDefaultCharFormat(larger);
+    larger.dwMask = CFM_SIZE;
+    larger.yHeight *= 2;
+    dlg.m_editOutput.SetSelectionCharFormat(larger);
+    dlg.m_editOutput.m_onSelectionFontChanged();
+    dlg.m_editOutput.SetSel(0, 0);
+  }
+  if (longListing) {
+    const LRESULT lines = dlg.m_editOutput.SendMessage(EM_GETLINECOUNT);
+    dlg.m_editOutput.SendMessage(EM_LINESCROLL, 0, lines / 2);
+  }
 
   const DWORD start = ::GetTickCount();
   bool reported = false;
