@@ -16,6 +16,7 @@ uint32_t TopPrimes[TopPrimesCount];
 uint32_t Primorials[7];
 uint32_t PrimorialTotients[7];
 uint32_t PhiTable[PhiTableSize];
+uint8_t CoprimeTurns[CoprimeTurnsCount];
 char DigitQuads[10000][4];
 uint32_t TablesComplete;
 QueryStateRecord QueryState;
@@ -93,25 +94,47 @@ void BuildPrimorials() {
   }
 }
 
-// phi(x, a) = phi(x, a - 1) - phi(x / p_a, a - 1), in place for all x. The
-// descending order leaves PhiTable[x / p] at the previous pass's value. The
-// prime is a template argument so that the division becomes a multiply.
-template <uint32_t P>
-void RemoveMultiplesOf() {
-  for (uint32_t x = PhiTableSize - 1; x >= 1; --x)
-    PhiTable[x] -= PhiTable[x / P];
+// Each of 7, 11, 13 and 17 divides the wheel numbers of a turn in a pattern
+// that repeats every q turns (30 is prime to q): the byte of turn t is the
+// AND of the four patterns at t mod q.
+void BuildCoprimeTurns() {
+  constexpr uint32_t Divisors[4] = {7, 11, 13, 17};
+  uint8_t masks[4][17];
+  for (uint32_t k = 0; k < 4; ++k) {
+    const uint32_t q = Divisors[k];
+    for (uint32_t t = 0; t < q; ++t) {
+      uint32_t mask = 0;
+      for (uint32_t j = 0; j < 8; ++j)
+        if ((30 * t + WheelResidues[j]) % q != 0) mask |= 1u << j;
+      masks[k][t] = static_cast<uint8_t>(mask);
+    }
+  }
+  uint32_t t7 = 0, t11 = 0, t13 = 0, t17 = 0;
+  for (uint32_t t = 0; t < CoprimeTurnsCount; ++t) {
+    CoprimeTurns[t] = masks[0][t7] & masks[1][t11] & masks[2][t13] & masks[3][t17];
+    t7 = t7 == 6 ? 0 : t7 + 1;
+    t11 = t11 == 10 ? 0 : t11 + 1;
+    t13 = t13 == 12 ? 0 : t13 + 1;
+    t17 = t17 == 16 ? 0 : t17 + 1;
+  }
 }
 
+// phi(x, 7) is the number of wheel numbers up to x whose bit is set: a
+// running count over the turns, written out for the 30 numbers of each turn
+// (x = 30t + r holds the first wc(r) wheel numbers of turn t).
 void BuildPhiTable() {
-  for (uint32_t x = 0; x < PhiTableSize; ++x)
-    PhiTable[x] = x;
-  RemoveMultiplesOf<2>();
-  RemoveMultiplesOf<3>();
-  RemoveMultiplesOf<5>();
-  RemoveMultiplesOf<7>();
-  RemoveMultiplesOf<11>();
-  RemoveMultiplesOf<13>();
-  RemoveMultiplesOf<17>();
+  uint32_t before = 0;  // phi(30t, 7)
+  uint32_t* out = PhiTable;
+  for (uint32_t t = 0; t < CoprimeTurnsCount; ++t, out += 30) {
+    const uint32_t bits = CoprimeTurns[t];
+    uint32_t c[9];  // c[k]: before + set bits among the first k wheel numbers
+    c[0] = before;
+    for (uint32_t j = 0; j < 8; ++j)
+      c[j + 1] = c[j] + (bits >> j & 1);
+    for (uint32_t r = 0; r < 30; ++r)
+      out[r] = c[WheelCount(r)];
+    before = c[8];
+  }
 }
 
 void BuildDigitQuads() {
@@ -129,6 +152,7 @@ void InitPrimeTables() {
   BuildSmallPrimes();
   if (!BuildTopPrimes()) return;  // TablesComplete stays 0
   BuildPrimorials();
+  BuildCoprimeTurns();
   BuildPhiTable();
   BuildDigitQuads();
   TablesComplete = 1;
