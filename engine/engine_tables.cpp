@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "engine/isqrt.h"
+#include "engine/stretch_sieve.h"
 #include "engine/wheel.h"
 #include "engine/wheel_sieve.h"
 
@@ -33,8 +34,9 @@ constexpr uint32_t SeedPrimesAbove30[52] = {
 constexpr uint32_t SeedLimit = 300;
 constexpr uint32_t SeedCount = 62;
 
-// SmallPrimes, segment by segment, with the records of each segment's
-// sieving primes built just before it is sieved.
+// SmallPrimes: the seed, the segment (300, 90000] by the wheel sieve, whose
+// primes are all that sieve 2643900 and more, then the rest by the stretch
+// sieve, which carries each prime's next multiple across its segments.
 void BuildSmallPrimes() {
   QueryState.lo = 0;  // the sieve reports only primes above lo
   SmallPrimes[0] = 2;
@@ -49,34 +51,29 @@ void BuildSmallPrimes() {
   BuildWheelSteps(records, Isqrt(SeedLimit), next, cursor);
   BuildWheelSteps(records, SeedLimit, next, cursor);
   SieveSegment(&cursor, SeedLimit, SegmentNumbers, Isqrt(SeedLimit), SeedLimit);
-
-  uint32_t start = SegmentNumbers;
-  uint32_t rootStart = SeedLimit;
-  while (start != SmallPrimesLimit) {
-    const uint32_t end = std::min(start + SegmentNumbers, SmallPrimesLimit);
-    const uint32_t rootEnd = Isqrt(end);
-    BuildWheelSteps(records, rootEnd, next, cursor);
-    SieveSegment(&cursor, start, end, rootStart, rootEnd);
-    start = end;
-    rootStart = rootEnd;
-  }
+  // 90000 > 65550: every record can be built now.
   BuildWheelSteps(records, WheelStepsLimit, next, cursor);
   SieveReady = 1;
+  CollectStretch(cursor, SegmentNumbers, SmallPrimesLimit);
 }
 
 // Sieves the 91928 numbers above TopPrimesBound into TopPrimes; false when
-// the working array cannot be had or the count is not 4096.
+// the working array cannot be had or the count is not 4096. The first turn
+// goes through the wheel sieve, which drops the numbers up to lo; the rest
+// through the stretch sieve. The working array has room for every wheel
+// number of the stretch, so that even a wrong count cannot overrun it.
 bool BuildTopPrimes() {
   QueryState.lo = TopPrimesBound;
   QueryState.hi = 4294967295u;
   QueryState.piLo = PiTopPrimesBound;
   QueryState.piHi = PiMax32;
-  auto* work = static_cast<uint32_t*>(std::malloc(TopPrimesCount * sizeof(uint32_t)));
+  constexpr uint32_t FirstTurn = 4294875360u;  // TopPrimesBound rounded down to 30
+  const uint32_t capacity = WheelCount(4294967295u - FirstTurn);
+  auto* work = static_cast<uint32_t*>(std::malloc(capacity * sizeof(uint32_t)));
   if (work == nullptr) return false;
   uint32_t* cursor = work;
-  SieveSegment(&cursor, 4294875360u, 4294875390u, 65535, 65535);
-  SieveSegment(&cursor, 4294875390u, 4294965390u, 65535, 65535);
-  SieveSegment(&cursor, 4294965390u, 4294967295u, 65535, 65535);
+  SieveSegment(&cursor, FirstTurn, FirstTurn + 30, 65535, 65535);
+  cursor = CollectStretch(cursor, FirstTurn + 30, 4294967295u);
   const bool complete = cursor - work == TopPrimesCount;
   if (complete) std::copy(work, cursor, TopPrimes);
   std::free(work);

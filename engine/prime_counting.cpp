@@ -108,8 +108,10 @@ uint64_t LeafSieve[LeafSieveWords + 1];  // + 1: a count may read one word past 
 
 uint32_t FloorCubeRoot(uint32_t x) {
   auto r = static_cast<uint32_t>(std::cbrt(static_cast<double>(x)));
-  while (uint64_t{r} * r * r > x) --r;
-  while (uint64_t{r + 1} * (r + 1) * (r + 1) <= x) ++r;
+  while (uint64_t{r} * r * r > x)
+    --r;
+  while (uint64_t{r + 1} * (r + 1) * (r + 1) <= x)
+    ++r;
   return r;
 }
 
@@ -154,6 +156,15 @@ void RemoveMultiples(uint32_t b, uint32_t limit) {
   }
 }
 
+// The number of set bits, by halves, nibbles and bytes: std::popcount is a
+// library call where the build may not assume the processor's instruction.
+inline uint32_t BitCount(uint64_t v) {
+  v -= (v >> 1) & 0x5555555555555555ull;
+  v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
+  v = (v + (v >> 4)) & 0x0f0f0f0f0f0f0f0full;
+  return static_cast<uint32_t>((v * 0x0101010101010101ull) >> 56);
+}
+
 // Counts of the sieve up to ascending limits: each call returns the number
 // of set bits among the wheel numbers <= v, for v not below the last one.
 class AscendingCount {
@@ -162,9 +173,9 @@ class AscendingCount {
     const uint32_t bits = WheelCount(v);
     const uint32_t word = bits >> 6;
     for (; next_ < word; ++next_)
-      below_ += static_cast<uint32_t>(std::popcount(LeafSieve[next_]));
+      below_ += BitCount(LeafSieve[next_]);
     const uint64_t mask = (uint64_t{1} << (bits & 63)) - 1;
-    return below_ + static_cast<uint32_t>(std::popcount(LeafSieve[word] & mask));
+    return below_ + BitCount(LeafSieve[word] & mask);
   }
 
  private:
@@ -174,7 +185,7 @@ class AscendingCount {
 
 uint32_t PhiByLeaves(uint32_t x, uint32_t a) {
   const uint32_t pa = SmallPrimes[a - 1];
-  const uint32_t y = std::min(std::max(pa, FloorCubeRoot(x) * 2), LeafYLimit);
+  const uint32_t y = std::min(std::max(pa, FloorCubeRoot(x) * 3), LeafYLimit);
   const uint32_t z = x / y;
 
   LeafFactors[0] = {1, 1, a + 1};
@@ -197,7 +208,8 @@ uint32_t PhiByLeaves(uint32_t x, uint32_t a) {
     if (q <= y / q) {
       // Products of two or more primes above p may be <= y: walk the list
       // of every n from the top.
-      for (auto k = static_cast<uint32_t>(end - LeafFactors); k-- > 0 && LeafFactors[k].n > lowest;) {
+      for (auto k = static_cast<uint32_t>(end - LeafFactors);
+           k-- > 0 && LeafFactors[k].n > lowest;) {
         const LeafFactor& f = LeafFactors[k];
         if (f.lpf > b) sum -= f.mu * static_cast<int64_t>(count(xp / f.n));
       }

@@ -109,6 +109,17 @@ TEST(Phi, BaseCasesAndPeriods) {
   EXPECT_EQ(Phi(1000000000, 168), 81515102u);
 }
 
+// Around x = p_(a+1)^2, where phi switches from a count of SmallPrimes to
+// its leaves (for a = 257 the square lies beyond SmallPrimes), and around
+// the largest arguments.
+TEST(Phi, SwitchOfMethodsMatchesPrimecount) {
+  for (uint32_t a : {8u, 9u, 60u, 200u, 256u, 257u}) {
+    const uint32_t q = SmallPrimes[a];
+    for (uint32_t x : {q * q - 1, q * q, q * q + 1, 4294967295u - a})
+      EXPECT_EQ(Phi(x, a), static_cast<uint64_t>(primecount::phi(x, a))) << x << ", " << a;
+  }
+}
+
 TEST(Phi, RandomArgumentsMatchPrimecount) {
   TARAVEL_TRACE_SEED();
   auto rng = test::SeededRandom("Phi.RandomArgumentsMatchPrimecount");
