@@ -117,20 +117,38 @@ void BuildCoprimeTurns() {
 }
 
 // phi(x, 7) is the number of wheel numbers up to x whose bit is set: a
-// running count over the turns, written out for the 30 numbers of each turn
-// (x = 30t + r holds the first wc(r) wheel numbers of turn t).
+// running count over the turns, written out for the 30 numbers of each turn.
+// x = 30t + r holds the first wc(r) wheel numbers of turn t: wc(r) is 0 for
+// r = 0, 1 for r = 1..6, 2 for 7..10, 3 for 11..12, 4 for 13..16, 5 for
+// 17..18, 6 for 19..22, 7 for 23..28 and 8 for 29.
 void BuildPhiTable() {
   uint32_t before = 0;  // phi(30t, 7)
   uint32_t* out = PhiTable;
   for (uint32_t t = 0; t < CoprimeTurnsCount; ++t, out += 30) {
     const uint32_t bits = CoprimeTurns[t];
-    uint32_t c[9];  // c[k]: before + set bits among the first k wheel numbers
-    c[0] = before;
-    for (uint32_t j = 0; j < 8; ++j)
-      c[j + 1] = c[j] + (bits >> j & 1);
-    for (uint32_t r = 0; r < 30; ++r)
-      out[r] = c[WheelCount(r)];
-    before = c[8];
+    const uint32_t c1 = before + (bits & 1);
+    const uint32_t c2 = c1 + (bits >> 1 & 1);
+    const uint32_t c3 = c2 + (bits >> 2 & 1);
+    const uint32_t c4 = c3 + (bits >> 3 & 1);
+    const uint32_t c5 = c4 + (bits >> 4 & 1);
+    const uint32_t c6 = c5 + (bits >> 5 & 1);
+    const uint32_t c7 = c6 + (bits >> 6 & 1);
+    const uint32_t c8 = c7 + (bits >> 7);
+    out[0] = before;
+    for (uint32_t r = 1; r <= 6; ++r)
+      out[r] = c1;
+    for (uint32_t r = 7; r <= 10; ++r)
+      out[r] = c2;
+    out[11] = out[12] = c3;
+    for (uint32_t r = 13; r <= 16; ++r)
+      out[r] = c4;
+    out[17] = out[18] = c5;
+    for (uint32_t r = 19; r <= 22; ++r)
+      out[r] = c6;
+    for (uint32_t r = 23; r <= 28; ++r)
+      out[r] = c7;
+    out[29] = c8;
+    before = c8;
   }
 }
 
@@ -146,10 +164,10 @@ void BuildDigitQuads() {
 }  // namespace
 
 void InitPrimeTables() {
+  BuildCoprimeTurns();  // the stretch sieve starts from it
   BuildSmallPrimes();
   if (!BuildTopPrimes()) return;  // TablesComplete stays 0
   BuildPrimorials();
-  BuildCoprimeTurns();
   BuildPhiTable();
   BuildDigitQuads();
   TablesComplete = 1;
