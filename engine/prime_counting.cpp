@@ -106,6 +106,18 @@ constexpr uint32_t LeafSieveNumbers = 2646000;  // a multiple of 240
 constexpr uint32_t LeafSieveWords = LeafSieveNumbers / 240;
 uint64_t LeafSieve[LeafSieveWords + 1];  // + 1: a count may read one word past z
 
+// 1 / p_l for the prime leaf numbers p_l, l <= 257.
+double Reciprocals[257];
+
+// n / d for n < 2^32 and d <= 1627, from n and 1 / d in doubles: the
+// product is within 2^-20 of n / d, which is at least 1 / d away from the
+// next integer above it, so the truncation is the quotient or one less.
+inline uint32_t Quotient(uint32_t n, double nd, uint32_t d, double reciprocal) {
+  auto q = static_cast<uint32_t>(nd * reciprocal);
+  if (uint64_t{q + 1} * d <= n) ++q;
+  return q;
+}
+
 uint32_t FloorCubeRoot(uint32_t x) {
   auto r = static_cast<uint32_t>(std::cbrt(static_cast<double>(x)));
   while (uint64_t{r} * r * r > x)
@@ -156,32 +168,86 @@ void RemoveMultiples(uint32_t b, uint32_t limit) {
   }
 }
 
-// The number of set bits, by halves, nibbles and bytes: std::popcount is a
-// library call where the build may not assume the processor's instruction.
-inline uint32_t BitCount(uint64_t v) {
-  v -= (v >> 1) & 0x5555555555555555ull;
-  v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
-  v = (v + (v >> 4)) & 0x0f0f0f0f0f0f0f0full;
-  return static_cast<uint32_t>((v * 0x0101010101010101ull) >> 56);
+// The number of wheel numbers in 30q + 0 .. 30q + r beyond the 8q below:
+// wc(r) for r = 0..29.
+constexpr uint8_t WheelCountOfResidue[30] = {0, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 4, 4,
+                                             4, 4, 5, 5, 6, 6, 6, 6, 7, 7, 7, 7, 7, 7, 8};
+
+// The number of set bits. Without the processor's instruction (which the
+// build may not assume), by halves, nibbles and bytes.
+template <bool Instruction>
+[[gnu::always_inline]] inline uint32_t BitCount(uint64_t v) {
+  if constexpr (Instruction) {
+    return static_cast<uint32_t>(__builtin_popcountll(v));
+  } else {
+    v -= (v >> 1) & 0x5555555555555555ull;
+    v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
+    v = (v + (v >> 4)) & 0x0f0f0f0f0f0f0f0full;
+    return static_cast<uint32_t>((v * 0x0101010101010101ull) >> 56);
+  }
 }
 
 // Counts of the sieve up to ascending limits: each call returns the number
 // of set bits among the wheel numbers <= v, for v not below the last one.
+template <bool Instruction>
 class AscendingCount {
  public:
-  uint32_t operator()(uint32_t v) {
-    const uint32_t bits = WheelCount(v);
+  [[gnu::always_inline]] uint32_t operator()(uint32_t v) {
+    const uint32_t bits = 8 * (v / 30) + WheelCountOfResidue[v % 30];
     const uint32_t word = bits >> 6;
     for (; next_ < word; ++next_)
-      below_ += BitCount(LeafSieve[next_]);
+      below_ += BitCount<Instruction>(LeafSieve[next_]);
     const uint64_t mask = (uint64_t{1} << (bits & 63)) - 1;
-    return below_ + BitCount(LeafSieve[word] & mask);
+    return below_ + BitCount<Instruction>(LeafSieve[word] & mask);
   }
 
  private:
   uint32_t next_ = 0;   // words before it are summed in below_
   uint32_t below_ = 0;  // set bits in words 0 .. next_ - 1
 };
+
+// The sum of the special leaves (see above) for the leaf numbers
+// LeafFactors[0 .. factors) and the prime leaf numbers p_8 .. p_top, in the
+// partial sieve of 1..z.
+template <bool Instruction>
+[[gnu::always_inline]] inline int64_t SumSpecialLeaves(uint32_t x, uint32_t y, uint32_t z,
+                                                       uint32_t top, uint32_t factors) {
+  int64_t sum = 0;
+  for (uint32_t b = 8; b < top; ++b) {
+    const uint32_t p = SmallPrimes[b - 1];
+    const uint32_t q = SmallPrimes[b];
+    const uint32_t xp = x / p;
+    const uint32_t lowest = y / p;  // leaves need n > y / p
+    AscendingCount<Instruction> count;
+    if (q <= y / q) {
+      // Products of two or more primes above p may be <= y: walk the list
+      // of every n from the top.
+      for (uint32_t k = factors; k-- > 0 && LeafFactors[k].n > lowest;) {
+        const LeafFactor& f = LeafFactors[k];
+        if (f.lpf > b) sum -= f.mu * static_cast<int64_t>(count(xp / f.n));
+      }
+    } else {
+      // Only the primes p_l, b < l <= top, with p_l > y / p.
+      const double xpd = xp;
+      for (uint32_t l = top; l > b && SmallPrimes[l - 1] > lowest; --l)
+        sum += count(Quotient(xp, xpd, SmallPrimes[l - 1], Reciprocals[l - 1]));
+    }
+    // Later leaves have arguments below x / q^2.
+    const uint64_t needed = x / (uint64_t{q} * q);
+    RemoveMultiples(b, static_cast<uint32_t>(std::min<uint64_t>(needed, z)));
+  }
+  return sum;
+}
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define TARAVEL_POPCNT_DISPATCH 1
+// The same code with the processor's bit count, chosen at run time.
+__attribute__((target("popcnt"))) int64_t SumSpecialLeavesWithPopcnt(uint32_t x, uint32_t y,
+                                                                     uint32_t z, uint32_t top,
+                                                                     uint32_t factors) {
+  return SumSpecialLeaves<true>(x, y, z, top, factors);
+}
+#endif
 
 uint32_t PhiByLeaves(uint32_t x, uint32_t a) {
   const uint32_t pa = SmallPrimes[a - 1];
@@ -191,6 +257,7 @@ uint32_t PhiByLeaves(uint32_t x, uint32_t a) {
   LeafFactors[0] = {1, 1, a + 1};
   LeafFactor* const end = AppendProducts(LeafFactors + 1, 1, 1, 0, 8, a, y);
   std::sort(LeafFactors, end, [](const LeafFactor& l, const LeafFactor& r) { return l.n < r.n; });
+  const auto factors = static_cast<uint32_t>(end - LeafFactors);
 
   int64_t sum = 0;
   for (const LeafFactor* f = LeafFactors; f != end; ++f)
@@ -199,33 +266,22 @@ uint32_t PhiByLeaves(uint32_t x, uint32_t a) {
   FillLeafSieve(z);
   // The primes among the leaf numbers: p_8 .. p_top.
   const uint32_t top = std::min(a, CountNotAbove(SmallPrimes, SmallPrimes + a, y));
-  for (uint32_t b = 8; b < top; ++b) {
-    const uint32_t p = SmallPrimes[b - 1];
-    const uint32_t q = SmallPrimes[b];
-    const uint32_t xp = x / p;
-    const uint32_t lowest = y / p;  // leaves need n > y / p
-    AscendingCount count;
-    if (q <= y / q) {
-      // Products of two or more primes above p may be <= y: walk the list
-      // of every n from the top.
-      for (auto k = static_cast<uint32_t>(end - LeafFactors);
-           k-- > 0 && LeafFactors[k].n > lowest;) {
-        const LeafFactor& f = LeafFactors[k];
-        if (f.lpf > b) sum -= f.mu * static_cast<int64_t>(count(xp / f.n));
-      }
-    } else {
-      // Only the primes p_l, b < l <= top, with p_l > y / p.
-      for (uint32_t l = top; l > b && SmallPrimes[l - 1] > lowest; --l)
-        sum += count(xp / SmallPrimes[l - 1]);
-    }
-    // Later leaves have arguments below x / q^2.
-    const uint64_t needed = x / (uint64_t{q} * q);
-    RemoveMultiples(b, static_cast<uint32_t>(std::min<uint64_t>(needed, z)));
-  }
-  return static_cast<uint32_t>(sum);
+  for (uint32_t l = 8; l <= top; ++l)
+    Reciprocals[l - 1] = 1.0 / SmallPrimes[l - 1];
+#ifdef TARAVEL_POPCNT_DISPATCH
+  if (PhiUsesBitCountInstruction)
+    return static_cast<uint32_t>(sum + SumSpecialLeavesWithPopcnt(x, y, z, top, factors));
+#endif
+  return static_cast<uint32_t>(sum + SumSpecialLeaves<false>(x, y, z, top, factors));
 }
 
 }  // namespace
+
+#ifdef TARAVEL_POPCNT_DISPATCH
+bool PhiUsesBitCountInstruction = __builtin_cpu_supports("popcnt");
+#else
+bool PhiUsesBitCountInstruction = false;
+#endif
 
 int32_t PrimePiLookup(uint32_t x) {
   if (x < 2) return 0;

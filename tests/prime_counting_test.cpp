@@ -100,6 +100,21 @@ TEST(LehmerPi, RandomNumbersMatchPrimecount) {
   }
 }
 
+// The portable bit count (used where the processor has no instruction for
+// it) against the oracle, whatever this processor has.
+TEST(LehmerPi, PortableBitCountMatchesPrimecount) {
+  TARAVEL_TRACE_SEED();
+  auto rng = test::SeededRandom("LehmerPi.PortableBitCountMatchesPrimecount");
+  const bool saved = PhiUsesBitCountInstruction;
+  PhiUsesBitCountInstruction = false;
+  for (int i = 0; i < 40; ++i) {
+    const uint32_t x = test::Uniform(rng, SmallPrimesLimit + 1, 4294967295u);
+    EXPECT_EQ(LehmerPi(x), test::OraclePi(x)) << "x = " << x;
+  }
+  EXPECT_EQ(Phi(4294967295u, 257), static_cast<uint64_t>(primecount::phi(4294967295u, 257)));
+  PhiUsesBitCountInstruction = saved;
+}
+
 TEST(Phi, BaseCasesAndPeriods) {
   for (uint32_t a : {8u, 50u, 257u})
     for (uint32_t x = 1; x < SmallPrimes[a - 1]; x += 7)
