@@ -241,6 +241,7 @@ template <bool Instruction>
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define TARAVEL_POPCNT_DISPATCH 1
+#include <cpuid.h>
 // The same code with the processor's bit count, chosen at run time.
 __attribute__((target("popcnt"))) int64_t SumSpecialLeavesWithPopcnt(uint32_t x, uint32_t y,
                                                                      uint32_t z, uint32_t top,
@@ -278,7 +279,13 @@ uint32_t PhiByLeaves(uint32_t x, uint32_t a) {
 }  // namespace
 
 #ifdef TARAVEL_POPCNT_DISPATCH
-bool PhiUsesBitCountInstruction = __builtin_cpu_supports("popcnt");
+// One cpuid (leaf 1, the POPCNT bit of ecx) rather than the compiler's
+// processor survey, which asks many more and costs start-up time in a
+// virtual machine.
+bool PhiUsesBitCountInstruction = [] {
+  unsigned eax, ebx, ecx, edx;
+  return __get_cpuid(1, &eax, &ebx, &ecx, &edx) != 0 && (ecx & bit_POPCNT) != 0;
+}();
 #else
 bool PhiUsesBitCountInstruction = false;
 #endif
