@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Whole-process benchmarks of the taravel command-line program against the
 # primesieve and primecount programs (Debian packages), side by side in one
-# hyperfine run, then the peak memory of each command (GNU time, one run).
+# hyperfine run, then the peak memory of each command (GNU time, one run),
+# then the counting pairs again interleaved with their CPU times
+# (bench/interleaved_cpu.py, CPU_RUNS rounds).
 #
 #   listing [1, 10^9] to a file     taravel 1 1000000000 --file
 #                                   primesieve 1e9 -p -t1 > out.txt
@@ -36,6 +38,7 @@ taravel="${TARAVEL:-$PWD/build-bench/taravel}"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+root="$PWD"
 cd "$work"
 
 # name | command; pairs: taravel first, then its peer. SETS picks the
@@ -100,3 +103,10 @@ for ((i = 0; i < ${#cases[@]}; i += 2)); do
     'BEGIN { printf "  %-30s %8.4fs %8.4fs %6.2f %8.4fs %8.4fs %6.2f %8.4fs %8.4fs %6.2f %8s %8s\n",
                     name, a, b, a / b, c, d, c / d, e, f, e / f, ra, rb }'
 done
+
+# The counting pairs once more, interleaved run by run, with the CPU time of
+# each process (a shared machine's load moves wall times more than CPU times).
+if [[ " ${SETS:-listing counting} " == *" counting "* ]]; then
+  echo
+  python3 "$root/bench/interleaved_cpu.py" "${CPU_RUNS:-21}" "${counting[@]}"
+fi

@@ -242,6 +242,17 @@ template <bool Instruction>
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define TARAVEL_POPCNT_DISPATCH 1
 #include <cpuid.h>
+// Whether the processor counts bits (cpuid leaf 1, the POPCNT bit of ecx),
+// asked at the first use: a cpuid is slow in a virtual machine, and a
+// process that reads only the tables never needs the answer.
+bool HasBitCountInstruction() {
+  static const bool has = [] {
+    unsigned eax, ebx, ecx, edx;
+    return __get_cpuid(1, &eax, &ebx, &ecx, &edx) != 0 && (ecx & bit_POPCNT) != 0;
+  }();
+  return has;
+}
+
 // The same code with the processor's bit count, chosen at run time.
 __attribute__((target("popcnt"))) int64_t SumSpecialLeavesWithPopcnt(uint32_t x, uint32_t y,
                                                                      uint32_t z, uint32_t top,
@@ -270,7 +281,7 @@ uint32_t PhiByLeaves(uint32_t x, uint32_t a) {
   for (uint32_t l = 8; l <= top; ++l)
     Reciprocals[l - 1] = 1.0 / SmallPrimes[l - 1];
 #ifdef TARAVEL_POPCNT_DISPATCH
-  if (PhiUsesBitCountInstruction)
+  if (!PhiPortableBitCount && HasBitCountInstruction())
     return static_cast<uint32_t>(sum + SumSpecialLeavesWithPopcnt(x, y, z, top, factors));
 #endif
   return static_cast<uint32_t>(sum + SumSpecialLeaves<false>(x, y, z, top, factors));
@@ -278,17 +289,7 @@ uint32_t PhiByLeaves(uint32_t x, uint32_t a) {
 
 }  // namespace
 
-#ifdef TARAVEL_POPCNT_DISPATCH
-// One cpuid (leaf 1, the POPCNT bit of ecx) rather than the compiler's
-// processor survey, which asks many more and costs start-up time in a
-// virtual machine.
-bool PhiUsesBitCountInstruction = [] {
-  unsigned eax, ebx, ecx, edx;
-  return __get_cpuid(1, &eax, &ebx, &ecx, &edx) != 0 && (ecx & bit_POPCNT) != 0;
-}();
-#else
-bool PhiUsesBitCountInstruction = false;
-#endif
+bool PhiPortableBitCount = false;
 
 int32_t PrimePiLookup(uint32_t x) {
   if (x < 2) return 0;

@@ -24,8 +24,8 @@ uint32_t LehmerPi(uint32_t x);
 // process-wide working array (like the wheel sieve's).
 uint32_t Phi(uint32_t x, uint32_t a);
 
-// Whether Phi counts bits with the processor's instruction; set where the
-// processor has one. Clearing it selects the portable count (for tests).
-extern bool PhiUsesBitCountInstruction;
+// Phi counts bits with the processor's instruction where it has one. Set,
+// this selects the portable count that serves the others (for tests).
+extern bool PhiPortableBitCount;
 
 }  // namespace taravel

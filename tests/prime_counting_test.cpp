@@ -105,14 +105,13 @@ TEST(LehmerPi, RandomNumbersMatchPrimecount) {
 TEST(LehmerPi, PortableBitCountMatchesPrimecount) {
   TARAVEL_TRACE_SEED();
   auto rng = test::SeededRandom("LehmerPi.PortableBitCountMatchesPrimecount");
-  const bool saved = PhiUsesBitCountInstruction;
-  PhiUsesBitCountInstruction = false;
+  PhiPortableBitCount = true;
   for (int i = 0; i < 40; ++i) {
     const uint32_t x = test::Uniform(rng, SmallPrimesLimit + 1, 4294967295u);
     EXPECT_EQ(LehmerPi(x), test::OraclePi(x)) << "x = " << x;
   }
   EXPECT_EQ(Phi(4294967295u, 257), static_cast<uint64_t>(primecount::phi(4294967295u, 257)));
-  PhiUsesBitCountInstruction = saved;
+  PhiPortableBitCount = false;
 }
 
 TEST(Phi, BaseCasesAndPeriods) {
