@@ -95,8 +95,8 @@ struct LeafFactor {
   int32_t mu;
   uint32_t lpf;
 };
-// y is at most LeafYLimit; a squarefree n <= 8192 has at most four prime
-// factors above 17, so LeafFactors holds every n: at most 1 + 8192 entries.
+// y is at most LeafYLimit (in practice 3 * 1625 at most), so LeafFactors
+// holds every n: at most 1 + 8192 entries.
 constexpr uint32_t LeafYLimit = 8192;
 LeafFactor LeafFactors[LeafYLimit + 1];
 
