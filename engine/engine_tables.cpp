@@ -7,6 +7,7 @@
 
 #include "engine/isqrt.h"
 #include "engine/stretch_sieve.h"
+#include "engine/upper_bound.h"
 #include "engine/wheel.h"
 #include "engine/wheel_sieve.h"
 
@@ -58,10 +59,11 @@ void BuildSmallPrimes() {
 }
 
 // Sieves the 91928 numbers above TopPrimesBound into TopPrimes; false when
-// the working array cannot be had or the count is not 4096. The first turn
-// goes through the wheel sieve, which drops the numbers up to lo; the rest
-// through the stretch sieve. The working array has room for every wheel
-// number of the stretch, so that even a wrong count cannot overrun it.
+// the working array cannot be had or the count is not 4096. The stretch
+// sieve covers (4294875360, 2^32 - 1] from the multiple of 30 below the
+// bound; the primes up to the bound are then dropped. The working array has
+// room for every wheel number of the stretch, so that even a wrong count
+// cannot overrun it.
 bool BuildTopPrimes() {
   QueryState.lo = TopPrimesBound;
   QueryState.hi = 4294967295u;
@@ -71,11 +73,10 @@ bool BuildTopPrimes() {
   const uint32_t capacity = WheelCount(4294967295u - FirstTurn);
   auto* work = static_cast<uint32_t*>(std::malloc(capacity * sizeof(uint32_t)));
   if (work == nullptr) return false;
-  uint32_t* cursor = work;
-  SieveSegment(&cursor, FirstTurn, FirstTurn + 30, 65535, 65535);
-  cursor = CollectStretch(cursor, FirstTurn + 30, 4294967295u);
-  const bool complete = cursor - work == TopPrimesCount;
-  if (complete) std::copy(work, cursor, TopPrimes);
+  const uint32_t* const end = CollectStretch(work, FirstTurn, 4294967295u);
+  const uint32_t* const first = UpperBound(work, end, TopPrimesBound);
+  const bool complete = end - first == TopPrimesCount;
+  if (complete) std::copy(first, end, TopPrimes);
   std::free(work);
   return complete;
 }
@@ -153,12 +154,17 @@ void BuildPhiTable() {
 }
 
 void BuildDigitQuads() {
-  for (uint32_t k = 0; k < 10000; ++k) {
-    DigitQuads[k][0] = static_cast<char>('0' + k / 1000);
-    DigitQuads[k][1] = static_cast<char>('0' + k / 100 % 10);
-    DigitQuads[k][2] = static_cast<char>('0' + k / 10 % 10);
-    DigitQuads[k][3] = static_cast<char>('0' + k % 10);
-  }
+  // Entry k at byte 4k of the table: the digits count up.
+  char* out = reinterpret_cast<char*>(DigitQuads);
+  for (char d0 = '0'; d0 <= '9'; ++d0)
+    for (char d1 = '0'; d1 <= '9'; ++d1)
+      for (char d2 = '0'; d2 <= '9'; ++d2)
+        for (char d3 = '0'; d3 <= '9'; ++d3, out += 4) {
+          out[0] = d0;
+          out[1] = d1;
+          out[2] = d2;
+          out[3] = d3;
+        }
 }
 
 }  // namespace

@@ -169,9 +169,10 @@ void StrikeSegment(uint32_t primes, uint32_t dense, uint32_t count) {
 void FillFromPattern(uint32_t segStart, uint32_t count) {
   uint32_t from = segStart / 30 % CoprimeTurnsCount;
   const uint32_t turns = (count + 7) / 8;
-  for (uint32_t t = 0; t < turns; ++t) {
-    std::memcpy(Flags + 8 * t, &TurnBytes.bytes[CoprimeTurns[from]], 8);
-    from = from + 1 == CoprimeTurnsCount ? 0 : from + 1;
+  for (uint32_t t = 0; t < turns; from = 0) {  // up to the end of the period, then again
+    const uint32_t stop = std::min(turns, t + (CoprimeTurnsCount - from));
+    for (const uint8_t* bits = CoprimeTurns + from; t < stop; ++t, ++bits)
+      std::memcpy(Flags + 8 * t, &TurnBytes.bytes[*bits], 8);
   }
 }
 
