@@ -1,6 +1,6 @@
 // Engine benchmarks, each measured side by side with a peer library in the
 // same binary and the same run:
-//   InitPrimeTables        the whole start-up build (goal: under 20 ms);
+//   InitPrimeTables        the whole start-up build (goal: within 1 ms);
 //   pi(x)                  QueryRange(0, x) and LehmerPi(x) against
 //                          primecount::pi(x), for x spread over 32 bits;
 //   sieved stretch         SieveSegment over consecutive 90000-number
@@ -14,6 +14,7 @@
 // table gives the ratio ours / peer per case, from the medians of the
 // repetitions (--benchmark_repetitions=N), or from the single run without.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cmath>
@@ -23,6 +24,7 @@
 #include <primecount.hpp>
 #include <primesieve.hpp>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "bench/ratio_reporter.h"
@@ -206,31 +208,39 @@ void RegisterAll() {
 }
 
 void PrintRatios(const RatioReporter& reporter) {
-  std::printf("\nRatios ours / peer (real time, median of repetitions; < 1 means faster):\n");
-  std::map<std::string, std::pair<double, int>> logSums;  // per kind: sum of logs, count
+  std::printf(
+      "\nRatios ours / peer (median of repetitions; < 1 means faster), real and CPU time:\n");
+  // Per kind: sums of the logs of both ratios, and their count.
+  std::map<std::string, std::tuple<double, double, int>> logSums;
   for (const Comparison& c : comparisons) {
     double ratio, cpu;
     if (!reporter.Ratio(c, &ratio, &cpu)) continue;
-    std::printf("  %-40s %-30s %8.2f\n", c.kind.c_str(), c.label.c_str(), ratio);
-    auto& sum = logSums[c.kind];
-    sum.first += std::log(ratio);
-    ++sum.second;
+    std::printf("  %-40s %-30s %8.2f %8.2f\n", c.kind.c_str(), c.label.c_str(), ratio, cpu);
+    auto& [real, cpus, count] = logSums[c.kind];
+    real += std::log(ratio);
+    cpus += std::log(cpu);
+    ++count;
   }
-  for (const auto& [kind, sum] : logSums)
-    std::printf("  %-40s %-30s %8.2f\n", kind.c_str(), "geometric mean",
-                std::exp(sum.first / sum.second));
+  for (const auto& [kind, sum] : logSums) {
+    const auto& [real, cpus, count] = sum;
+    std::printf("  %-40s %-30s %8.2f %8.2f\n", kind.c_str(), "geometric mean",
+                std::exp(real / count), std::exp(cpus / count));
+  }
   if (const RatioReporter::Times* init = reporter.Find("init/InitPrimeTables"))
-    std::printf("  InitPrimeTables, repeated full build: %.2f ms (goal: under 20 ms)\n",
-                init->real / 1e6);
+    std::printf("  InitPrimeTables, repeated full build: %.3f ms real, %.3f ms CPU (goal: 1 ms)\n",
+                init->real / 1e6, init->cpu / 1e6);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   // The first build in a fresh process, with the tables' pages untouched.
+  rusage usageBefore, usageAfter;
+  getrusage(RUSAGE_SELF, &usageBefore);
   const auto before = std::chrono::steady_clock::now();
   InitPrimeTables();
   const std::chrono::duration<double, std::milli> first = std::chrono::steady_clock::now() - before;
+  getrusage(RUSAGE_SELF, &usageAfter);
 
   primecountDefaultThreads = primecount::get_num_threads();
   primecount::set_num_threads(1);
@@ -238,8 +248,11 @@ int main(int argc, char** argv) {
 
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  std::printf("InitPrimeTables, first call in this process: %.2f ms (tables complete: %u)\n",
-              first.count(), TablesComplete);
+  // The first build also takes the page faults of the tables' memory.
+  std::printf(
+      "InitPrimeTables, first call in this process: %.2f ms, %ld page faults (tables complete: "
+      "%u)\n",
+      first.count(), usageAfter.ru_minflt - usageBefore.ru_minflt, TablesComplete);
   std::printf("primecount %s, primesieve %s; primecount default threads: %d\n",
               primecount::primecount_version().c_str(), primesieve::primesieve_version().c_str(),
               primecountDefaultThreads);

@@ -6,6 +6,7 @@
 //                pi(x / p) of Meissel's formula is a look-up;
 //   TopPrimes    the 4096 primes above 4294875367, the largest below 2^32;
 //   PhiTable     phi(x, 7) for x < 510510 = 2*3*5*7*11*13*17;
+//   CoprimeTurns the numbers prime to 510510 as one byte per 30 numbers;
 //   Primorials, PrimorialTotients, DigitQuads.
 // Constant: PiPow2, PiPow10, Pow10, PerLine. About 3.1 MB in all; after
 // start-up only the sieve's working array changes.
@@ -21,12 +22,17 @@ inline constexpr uint32_t TopPrimesBound = 4294875367u;  // prime; TopPrimes lie
 inline constexpr int32_t PiTopPrimesBound = 203276125;   // pi(TopPrimesBound)
 inline constexpr int32_t PiMax32 = 203280221;            // pi(2^32 - 1)
 inline constexpr uint32_t PhiTableSize = 510510;
+inline constexpr uint32_t CoprimeTurnsCount = PhiTableSize / 30;  // 17017
 
 extern uint32_t SmallPrimes[SmallPrimesCount];
 extern uint32_t TopPrimes[TopPrimesCount];
 extern uint32_t Primorials[7];         // product of the first i + 1 primes
 extern uint32_t PrimorialTotients[7];  // product of (p - 1) over the same primes
 extern uint32_t PhiTable[PhiTableSize];
+// Byte t: bit j is set when 30 * t + WheelResidues[j] is prime to
+// 7 * 11 * 13 * 17 (and so, being a wheel number, to 510510). One period of
+// the partial sieve phi(., 7), which the prime counting copies as its start.
+extern uint8_t CoprimeTurns[CoprimeTurnsCount];
 extern char DigitQuads[10000][4];  // "0000" .. "9999", no terminators
 
 // pi(2^k), k = 0..31.

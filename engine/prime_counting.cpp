@@ -1,10 +1,15 @@
 #include "engine/prime_counting.h"
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
+#include <cstring>
 
 #include "engine/engine_tables.h"
 #include "engine/isqrt.h"
 #include "engine/upper_bound.h"
+#include "engine/wheel.h"
+#include "engine/wheel_sieve.h"
 
 namespace taravel {
 
@@ -19,6 +24,11 @@ constexpr uint32_t PhiPeriodCount = 92160;
 
 uint32_t CountSmallPrimes(uint32_t x) {
   return CountNotAbove(SmallPrimes, SmallPrimesEnd, x);
+}
+
+// phi(x, 7) from the partial-sieve table.
+uint32_t Phi7(uint32_t x) {
+  return (x / PhiTableSize) * PhiPeriodCount + PhiTable[x % PhiTableSize];
 }
 
 // pi near 10^7, 10^8 and 10^9 for 2643900 < x < 10^9, or -1.
@@ -47,7 +57,239 @@ uint32_t CubeRootBound(uint32_t x, uint32_t s) {
   }
 }
 
+// The number of SmallPrimes entries <= key, searching downwards from the
+// count `from` (the count for a larger key) and never below `floor`: a
+// galloping search, cheap when the answer lies close below `from`.
+uint32_t CountSmallPrimesBelow(uint32_t from, uint32_t floor, uint32_t key) {
+  uint32_t step = 1;
+  uint32_t high = from;  // SmallPrimes[high - 1] may exceed key
+  while (high - floor > step && SmallPrimes[high - step - 1] > key) {
+    high -= step;
+    step *= 2;
+  }
+  const uint32_t low = high - floor > step ? high - step : floor;
+  return CountNotAbove(SmallPrimes + low, SmallPrimes + high, key) + low;
+}
+
+// --- phi(x, a) from its leaves ---------------------------------------------
+//
+// Expanding phi(x, b) = phi(x, b - 1) - phi(x / p_b, b - 1) from b = a down,
+// a term mu(n) * phi(x / n, b) is expanded further only while n <= y. That
+// leaves
+//   ordinary leaves  mu(n) * phi(x / n, 7) for squarefree n <= y whose prime
+//                    factors lie among p_8 .. p_a (n = 1 included), read
+//                    from PhiTable;
+//   special leaves   -mu(n) * phi(x / (p_b * n), b - 1) for 8 <= b <= a and
+//                    the same n with smallest prime factor above p_b and
+//                    n > y / p_b.
+// Every special leaf's argument is below z = x / y. Instead of recursing,
+// the special leaves are counted in one partial sieve of 1..z kept as bits
+// over the wheel of 30: it starts with the numbers prime to 2..17 and loses
+// the multiples of p_b after the leaves of p_b are counted, so that a count
+// of the remaining numbers up to v is phi(v, b - 1).
+
+// The numbers n of the leaves, ascending: n, mu(n) and the index (from 1) of
+// n's smallest prime factor (a + 1 for n = 1).
+struct LeafFactor {
+  uint32_t n;
+  int32_t mu;
+  uint32_t lpf;
+};
+// y is at most LeafYLimit (in practice 3 * 1625 at most), so LeafFactors
+// holds every n: at most 1 + 8192 entries.
+constexpr uint32_t LeafYLimit = 8192;
+LeafFactor LeafFactors[LeafYLimit + 1];
+
+// Bits of the partial sieve: bit i of the array is the wheel number of
+// position i. z < 2646000 for every 32-bit x and y >= floor(cbrt(x)).
+constexpr uint32_t LeafSieveNumbers = 2646000;  // a multiple of 240
+constexpr uint32_t LeafSieveWords = LeafSieveNumbers / 240;
+uint64_t LeafSieve[LeafSieveWords + 1];  // + 1: a count may read one word past z
+
+// 1 / p_l for the prime leaf numbers p_l, l <= 257.
+double Reciprocals[257];
+
+// n / d for n < 2^32 and d <= 1627, from n and 1 / d in doubles: the
+// product is within 2^-20 of n / d, which is at least 1 / d away from the
+// next integer above it, so the truncation is the quotient or one less.
+inline uint32_t Quotient(uint32_t n, double nd, uint32_t d, double reciprocal) {
+  auto q = static_cast<uint32_t>(nd * reciprocal);
+  if (uint64_t{q + 1} * d <= n) ++q;
+  return q;
+}
+
+uint32_t FloorCubeRoot(uint32_t x) {
+  auto r = static_cast<uint32_t>(std::cbrt(static_cast<double>(x)));
+  while (uint64_t{r} * r * r > x)
+    --r;
+  while (uint64_t{r + 1} * (r + 1) * (r + 1) <= x)
+    ++r;
+  return r;
+}
+
+// Appends n * m for every squarefree m > 1 made of p_b .. p_a with
+// n * m <= y, in the order of a depth-first walk; returns the new end. n has
+// smallest prime factor p_lpf (any value for n = 1).
+LeafFactor* AppendProducts(LeafFactor* out, uint32_t n, int32_t mu, uint32_t lpf, uint32_t b,
+                           uint32_t a, uint32_t y) {
+  for (uint32_t l = b; l <= a; ++l) {
+    const uint32_t p = SmallPrimes[l - 1];
+    if (p > y / n) break;
+    const uint32_t first = n == 1 ? l : lpf;
+    *out++ = {n * p, -mu, first};
+    out = AppendProducts(out, n * p, -mu, first, l + 1, a, y);
+  }
+  return out;
+}
+
+// Sets bits [0, wc(z)) of LeafSieve to the wheel numbers prime to 7, 11, 13
+// and 17, from the turn pattern CoprimeTurns (period 17017 turns).
+void FillLeafSieve(uint32_t z) {
+  const uint32_t bytes = (WheelCount(z) + 63) / 64 * 8;
+  auto* out = reinterpret_cast<unsigned char*>(LeafSieve);
+  for (uint32_t done = 0; done < bytes;) {
+    const uint32_t n = std::min(bytes - done, CoprimeTurnsCount);
+    std::memcpy(out + done, CoprimeTurns, n);
+    done += n;
+  }
+}
+
+// Clears the bits of p's multiples p * w (w a wheel number >= 1) up to
+// `limit` (a number).
+void RemoveMultiples(uint32_t b, uint32_t limit) {
+  const uint32_t* const step = WheelSteps[b - 4].step;  // record of SmallPrimes[b - 1]
+  const uint32_t count = WheelCount(limit);
+  uint32_t i = WheelPosition(SmallPrimes[b - 1]);
+  uint32_t j = 0;  // the slot of the multiplier 1
+  while (i < count) {
+    LeafSieve[i >> 6] &= ~(uint64_t{1} << (i & 63));
+    i += step[j];
+    j = (j + 1) & 7;
+  }
+}
+
+// The number of wheel numbers in 30q + 0 .. 30q + r beyond the 8q below:
+// wc(r) for r = 0..29.
+constexpr uint8_t WheelCountOfResidue[30] = {0, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 4, 4,
+                                             4, 4, 5, 5, 6, 6, 6, 6, 7, 7, 7, 7, 7, 7, 8};
+
+// The number of set bits. Without the processor's instruction (which the
+// build may not assume), by halves, nibbles and bytes.
+template <bool Instruction>
+[[gnu::always_inline]] inline uint32_t BitCount(uint64_t v) {
+  if constexpr (Instruction) {
+    return static_cast<uint32_t>(__builtin_popcountll(v));
+  } else {
+    v -= (v >> 1) & 0x5555555555555555ull;
+    v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
+    v = (v + (v >> 4)) & 0x0f0f0f0f0f0f0f0full;
+    return static_cast<uint32_t>((v * 0x0101010101010101ull) >> 56);
+  }
+}
+
+// Counts of the sieve up to ascending limits: each call returns the number
+// of set bits among the wheel numbers <= v, for v not below the last one.
+template <bool Instruction>
+class AscendingCount {
+ public:
+  [[gnu::always_inline]] uint32_t operator()(uint32_t v) {
+    const uint32_t bits = 8 * (v / 30) + WheelCountOfResidue[v % 30];
+    const uint32_t word = bits >> 6;
+    for (; next_ < word; ++next_)
+      below_ += BitCount<Instruction>(LeafSieve[next_]);
+    const uint64_t mask = (uint64_t{1} << (bits & 63)) - 1;
+    return below_ + BitCount<Instruction>(LeafSieve[word] & mask);
+  }
+
+ private:
+  uint32_t next_ = 0;   // words before it are summed in below_
+  uint32_t below_ = 0;  // set bits in words 0 .. next_ - 1
+};
+
+// The sum of the special leaves (see above) for the leaf numbers
+// LeafFactors[0 .. factors) and the prime leaf numbers p_8 .. p_top, in the
+// partial sieve of 1..z.
+template <bool Instruction>
+[[gnu::always_inline]] inline int64_t SumSpecialLeaves(uint32_t x, uint32_t y, uint32_t z,
+                                                       uint32_t top, uint32_t factors) {
+  int64_t sum = 0;
+  for (uint32_t b = 8; b < top; ++b) {
+    const uint32_t p = SmallPrimes[b - 1];
+    const uint32_t q = SmallPrimes[b];
+    const uint32_t xp = x / p;
+    const uint32_t lowest = y / p;  // leaves need n > y / p
+    AscendingCount<Instruction> count;
+    if (q <= y / q) {
+      // Products of two or more primes above p may be <= y: walk the list
+      // of every n from the top.
+      for (uint32_t k = factors; k-- > 0 && LeafFactors[k].n > lowest;) {
+        const LeafFactor& f = LeafFactors[k];
+        if (f.lpf > b) sum -= f.mu * static_cast<int64_t>(count(xp / f.n));
+      }
+    } else {
+      // Only the primes p_l, b < l <= top, with p_l > y / p.
+      const double xpd = xp;
+      for (uint32_t l = top; l > b && SmallPrimes[l - 1] > lowest; --l)
+        sum += count(Quotient(xp, xpd, SmallPrimes[l - 1], Reciprocals[l - 1]));
+    }
+    // Later leaves have arguments below x / q^2.
+    const uint64_t needed = x / (uint64_t{q} * q);
+    RemoveMultiples(b, static_cast<uint32_t>(std::min<uint64_t>(needed, z)));
+  }
+  return sum;
+}
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define TARAVEL_POPCNT_DISPATCH 1
+#include <cpuid.h>
+// Whether the processor counts bits (cpuid leaf 1, the POPCNT bit of ecx),
+// asked at the first use: a cpuid is slow in a virtual machine, and a
+// process that reads only the tables never needs the answer.
+bool HasBitCountInstruction() {
+  static const bool has = [] {
+    unsigned eax, ebx, ecx, edx;
+    return __get_cpuid(1, &eax, &ebx, &ecx, &edx) != 0 && (ecx & bit_POPCNT) != 0;
+  }();
+  return has;
+}
+
+// The same code with the processor's bit count, chosen at run time.
+__attribute__((target("popcnt"))) int64_t SumSpecialLeavesWithPopcnt(uint32_t x, uint32_t y,
+                                                                     uint32_t z, uint32_t top,
+                                                                     uint32_t factors) {
+  return SumSpecialLeaves<true>(x, y, z, top, factors);
+}
+#endif
+
+uint32_t PhiByLeaves(uint32_t x, uint32_t a) {
+  const uint32_t pa = SmallPrimes[a - 1];
+  const uint32_t y = std::min(std::max(pa, FloorCubeRoot(x) * 3), LeafYLimit);
+  const uint32_t z = x / y;
+
+  LeafFactors[0] = {1, 1, a + 1};
+  LeafFactor* const end = AppendProducts(LeafFactors + 1, 1, 1, 0, 8, a, y);
+  std::sort(LeafFactors, end, [](const LeafFactor& l, const LeafFactor& r) { return l.n < r.n; });
+  const auto factors = static_cast<uint32_t>(end - LeafFactors);
+
+  int64_t sum = 0;
+  for (const LeafFactor* f = LeafFactors; f != end; ++f)
+    sum += f->mu * static_cast<int64_t>(Phi7(x / f->n));
+
+  FillLeafSieve(z);
+  // The primes among the leaf numbers: p_8 .. p_top.
+  const uint32_t top = std::min(a, CountNotAbove(SmallPrimes, SmallPrimes + a, y));
+  for (uint32_t l = 8; l <= top; ++l)
+    Reciprocals[l - 1] = 1.0 / SmallPrimes[l - 1];
+#ifdef TARAVEL_POPCNT_DISPATCH
+  if (!PhiPortableBitCount && HasBitCountInstruction())
+    return static_cast<uint32_t>(sum + SumSpecialLeavesWithPopcnt(x, y, z, top, factors));
+#endif
+  return static_cast<uint32_t>(sum + SumSpecialLeaves<false>(x, y, z, top, factors));
+}
+
 }  // namespace
+
+bool PhiPortableBitCount = false;
 
 int32_t PrimePiLookup(uint32_t x) {
   if (x < 2) return 0;
@@ -76,29 +318,24 @@ uint32_t LehmerPi(uint32_t x) {
   const uint32_t b = a + CountNotAbove(SmallPrimes + a, SmallPrimesEnd, s);
 
   // S = sum of pi(x / p_i), i = a + 1 .. b. The terms shrink with i and are
-  // never below b, so each search runs from p_b up to the previous term.
-  const uint32_t* const low = SmallPrimes + (b - 1);
-  const uint32_t* high = SmallPrimesEnd;
+  // never below b; each is searched downwards from the previous one.
+  uint32_t high = SmallPrimesCount;
   uint32_t sum = 0;
   for (uint32_t i = a + 1; i <= b; ++i) {
-    high = UpperBound(low, high, x / SmallPrimes[i - 1]);
-    sum += static_cast<uint32_t>(high - SmallPrimes);
+    high = CountSmallPrimesBelow(high, b - 1, x / SmallPrimes[i - 1]);
+    sum += high;
   }
   const uint32_t p2 = sum + a * (a - 1) / 2 - b * (b - 1) / 2;
   return Phi(x, a) - p2 + a - 1;
 }
 
 uint32_t Phi(uint32_t x, uint32_t a) {
-  // phi(x, a) = phi(x, a - 1) - phi(x / p_a, a - 1), with the first term
-  // unrolled into this loop: the same recursion, one call per second term.
-  // Arithmetic wraps modulo 2^32; the final value is exact.
-  uint32_t subtracted = 0;
-  for (; a > 7; --a) {
-    const uint32_t p = SmallPrimes[a - 1];
-    if (p > x) return 1 - subtracted;  // only the integer 1 is left
-    subtracted += Phi(x / p, a - 1);
-  }
-  return (x / PhiTableSize) * PhiPeriodCount + PhiTable[x % PhiTableSize] - subtracted;
+  if (a == 7) return Phi7(x);
+  if (SmallPrimes[a - 1] > x) return 1;  // only the integer 1 is left
+  // Below p_(a+1)^2 every number left besides 1 is a prime above p_a.
+  if (x <= SmallPrimesLimit && x / SmallPrimes[a] < SmallPrimes[a])
+    return CountSmallPrimes(x) - a + 1;
+  return PhiByLeaves(x, a);
 }
 
 }  // namespace taravel

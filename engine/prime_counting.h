@@ -5,7 +5,9 @@
 // elsewhere. LehmerPi applies Meissel's formula
 //   pi(x) = phi(x, a) + a - 1 - P2(x, a),  a = pi(cbrt(x)),
 // where every pi(x / p) of P2 is a look-up in SmallPrimes (x / p < x^(2/3)).
-// Phi recurses down to phi(y, 7), which is read from PhiTable.
+// Phi sums the leaves of the recursion phi(x, a) = phi(x, a - 1) -
+// phi(x / p_a, a - 1): the ordinary ones from PhiTable, the special ones by
+// counting in one partial sieve of 1..x / y (y about 3 cbrt(x)).
 #pragma once
 #include <cstdint>
 
@@ -18,7 +20,12 @@ int32_t PrimePiLookup(uint32_t x);
 uint32_t LehmerPi(uint32_t x);
 
 // phi(x, a): integers in 1..x divisible by none of the first a primes, for
-// x >= 1 and 7 <= a <= 257.
+// x >= 1 and 7 <= a <= 257. Not reentrant: its partial sieve is a
+// process-wide working array (like the wheel sieve's).
 uint32_t Phi(uint32_t x, uint32_t a);
+
+// Phi counts bits with the processor's instruction where it has one. Set,
+// this selects the portable count that serves the others (for tests).
+extern bool PhiPortableBitCount;
 
 }  // namespace taravel

@@ -45,6 +45,10 @@ void WriteFactorization(uint32_t n) {
       WriteNumber(e, out);
     }
   };
+  if (n < 2) {  // no prime factor (and 0 has no lowest set bit to shift by)
+    *out = '\0';
+    return;
+  }
   const uint32_t k = static_cast<uint32_t>(std::countr_zero(n));
   if (k >= 1) appendFactor(2, k);
   uint32_t m = n >> k;

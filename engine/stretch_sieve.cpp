@@ -26,15 +26,22 @@ static_assert(Numbers == StretchSegmentNumbers && Numbers % 30 == 0);
 static_assert((uint64_t{Bytes} + 8 * 65543) << 3 < uint64_t{1} << 32);
 
 // The multiples of 7, 11, 13 and 17 repeat every 7 * 11 * 13 * 17 = 17017
-// turns: each segment starts as a copy of that pattern instead of all ones,
-// and those four primes (records 0 to 3) strike nothing themselves. Every
-// multiple of them above 30 is composite, and a stretch starts at 30 or
-// above.
-constexpr uint32_t PatternTurns = 7 * 11 * 13 * 17;
-constexpr uint32_t PatternBytes = 8 * PatternTurns;
+// turns: each segment starts as a copy of that pattern (CoprimeTurns, one
+// bit per wheel number, built at start-up) instead of all ones, and those
+// four primes (records 0 to 3) strike nothing themselves. Every multiple of
+// them above 30 is composite, and a stretch starts at 30 or above.
 constexpr uint32_t PresievedRecords = 4;
-uint8_t Pattern[PatternBytes];
-bool PatternReady;
+
+// The eight 0/1 flag bytes of a turn from its eight bits: byte j = bit j.
+constexpr auto TurnBytes = [] {
+  struct {
+    uint64_t bytes[256];
+  } table{};
+  for (uint32_t bits = 0; bits < 256; ++bits)
+    for (uint32_t j = 0; j < 8; ++j)
+      if (bits >> j & 1) table.bytes[bits] |= uint64_t{1} << 8 * j;
+  return table;
+}();
 
 alignas(64) uint8_t Flags[Bytes];
 // Record k's next multiple: byte position in the current segment << 3 |
@@ -157,29 +164,15 @@ void StrikeSegment(uint32_t primes, uint32_t dense, uint32_t count) {
     NextMultiple[k] = StrikeSparse(NextMultiple[k], count, WheelSteps[k].step) - (count << 3);
 }
 
-// Strikes every multiple p * w (w = 1, 7, 11, ...) of the four primes within
-// one period, with their step records.
-void BuildPattern() {
-  std::memset(Pattern, 1, PatternBytes);
-  for (uint32_t k = 0; k < PresievedRecords; ++k) {
-    const uint32_t* const step = WheelSteps[k].step;
-    uint32_t j = 0;  // the slot of the multiplier 1
-    for (uint32_t i = WheelPosition(SievingPrimes[k]); i < PatternBytes; j = (j + 1) & 7) {
-      Pattern[i] = 0;
-      i += step[j];
-    }
-  }
-  PatternReady = true;
-}
-
-// Sets Flags[0 .. count) to the pattern from the turn of segStart on.
+// Sets Flags[0 .. count) (in whole turns) to the pattern from the turn of
+// segStart on.
 void FillFromPattern(uint32_t segStart, uint32_t count) {
-  uint32_t from = segStart / 30 % PatternTurns * 8;
-  for (uint32_t done = 0; done < count;) {
-    const uint32_t n = std::min(count - done, PatternBytes - from);
-    std::memcpy(Flags + done, Pattern + from, n);
-    done += n;
-    from = 0;
+  uint32_t from = segStart / 30 % CoprimeTurnsCount;
+  const uint32_t turns = (count + 7) / 8;
+  for (uint32_t t = 0; t < turns; from = 0) {  // up to the end of the period, then again
+    const uint32_t stop = std::min(turns, t + (CoprimeTurnsCount - from));
+    for (const uint8_t* bits = CoprimeTurns + from; t < stop; ++t, ++bits)
+      std::memcpy(Flags + 8 * t, &TurnBytes.bytes[*bits], 8);
   }
 }
 
@@ -215,7 +208,6 @@ void SieveStretch(StretchPosition& position, uint32_t end, Visit&& visit) {
   uint32_t start = position.start;
   uint32_t primes = position.primes;  // records in use
   const uint32_t* nextPrime = SievingPrimes + primes;
-  if (!PatternReady) BuildPattern();
   while (start != end) {
     const uint32_t segEnd = end - start > Numbers ? start + Numbers : end;
     const uint32_t count = WheelCount(segEnd - start);

@@ -13,16 +13,16 @@
 // through the segment one 32 KiB chunk at a time so that their stores stay in
 // the level-1 cache; each of their strike loops takes its eight steps in
 // registers. A segment starts as a copy of the pattern of the multiples of 7,
-// 11, 13 and 17 (17017 turns, 136136 bytes built at the first call), so
-// those four strike nothing. (Primes that skip whole segments, and buckets
+// 11, 13 and 17 (CoprimeTurns, 17017 turns of eight bits, expanded to flag
+// bytes), so those four strike nothing. (Primes that skip whole segments, and buckets
 // for them, do not occur at this segment size.)
 //
 // Bounds: start a multiple of 30, 30 <= start <= end <= 2^32 - 1; every prime
 // of (start, end] is reported (QueryState.lo is not read). Positions are kept
 // relative to the current segment and stay below 2^20, so nothing overflows
-// near 2^32. Needs the complete WheelSteps (SieveReady). No allocation: the
-// state of the 6542 records lives in process-wide arrays, so the functions
-// are not reentrant (like SieveSegment).
+// near 2^32. Needs the complete WheelSteps (SieveReady) and CoprimeTurns.
+// No allocation: the state of the 6542 records lives in process-wide arrays,
+// so the functions are not reentrant (like SieveSegment).
 #pragma once
 #include <cstdint>
 

@@ -7,6 +7,7 @@
 
 #include "engine/engine_tables.h"
 #include "engine/isqrt.h"
+#include "engine/wheel.h"
 #include "engine/wheel_sieve.h"
 #include "tests/test_support.h"
 
@@ -49,6 +50,16 @@ TEST(EngineTables, PhiTableCountsNumbersPrimeTo510510) {
   EXPECT_EQ(PhiTable[1000], 179u);
   EXPECT_EQ(PhiTable[255255], 46080u);
   EXPECT_EQ(PhiTable[510509], 92160u);
+}
+
+TEST(EngineTables, CoprimeTurnsMarkTheWheelNumbersPrimeTo510510) {
+  for (uint32_t t = 0; t < CoprimeTurnsCount; ++t) {
+    for (uint32_t j = 0; j < 8; ++j) {
+      const uint32_t n = 30 * t + WheelResidues[j];
+      const bool coprime = n % 7 && n % 11 && n % 13 && n % 17;
+      ASSERT_EQ((CoprimeTurns[t] >> j & 1) != 0, coprime) << "n = " << n;
+    }
+  }
 }
 
 TEST(EngineTables, PrimorialsAndTotients) {

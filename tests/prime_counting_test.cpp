@@ -100,6 +100,20 @@ TEST(LehmerPi, RandomNumbersMatchPrimecount) {
   }
 }
 
+// The portable bit count (used where the processor has no instruction for
+// it) against the oracle, whatever this processor has.
+TEST(LehmerPi, PortableBitCountMatchesPrimecount) {
+  TARAVEL_TRACE_SEED();
+  auto rng = test::SeededRandom("LehmerPi.PortableBitCountMatchesPrimecount");
+  PhiPortableBitCount = true;
+  for (int i = 0; i < 40; ++i) {
+    const uint32_t x = test::Uniform(rng, SmallPrimesLimit + 1, 4294967295u);
+    EXPECT_EQ(LehmerPi(x), test::OraclePi(x)) << "x = " << x;
+  }
+  EXPECT_EQ(Phi(4294967295u, 257), static_cast<uint64_t>(primecount::phi(4294967295u, 257)));
+  PhiPortableBitCount = false;
+}
+
 TEST(Phi, BaseCasesAndPeriods) {
   for (uint32_t a : {8u, 50u, 257u})
     for (uint32_t x = 1; x < SmallPrimes[a - 1]; x += 7)
@@ -107,6 +121,17 @@ TEST(Phi, BaseCasesAndPeriods) {
   for (uint32_t m : {1u, 2u, 1000u, 8400u})
     EXPECT_EQ(Phi(510510 * m, 7), 92160 * m);
   EXPECT_EQ(Phi(1000000000, 168), 81515102u);
+}
+
+// Around x = p_(a+1)^2, where phi switches from a count of SmallPrimes to
+// its leaves (for a = 257 the square lies beyond SmallPrimes), and around
+// the largest arguments.
+TEST(Phi, SwitchOfMethodsMatchesPrimecount) {
+  for (uint32_t a : {8u, 9u, 60u, 200u, 256u, 257u}) {
+    const uint32_t q = SmallPrimes[a];
+    for (uint32_t x : {q * q - 1, q * q, q * q + 1, 4294967295u - a})
+      EXPECT_EQ(Phi(x, a), static_cast<uint64_t>(primecount::phi(x, a))) << x << ", " << a;
+  }
 }
 
 TEST(Phi, RandomArgumentsMatchPrimecount) {

@@ -159,6 +159,10 @@ TEST(FactorText, KnownSentences) {
   };
   for (auto [n, text] : cases)
     EXPECT_EQ(FactorTextOf(n), text);
+  // 0 and 1 have no prime factor: the sentence is the number alone (the
+  // Generate command never asks for them, but the call must be safe).
+  EXPECT_EQ(FactorTextOf(0), "0");
+  EXPECT_EQ(FactorTextOf(1), "1");
   QueryRange(97, 97);
   EXPECT_EQ(CollectPrimes(), 1u);
   QueryRange(98, 98);

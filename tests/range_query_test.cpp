@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <primesieve.hpp>
 #include <vector>
 
@@ -141,11 +142,14 @@ TEST(QueryRange, EveryNumberDecidedByBases31And73) {
 
 // Composites that fool weak tests: Carmichael numbers (Chernick's form
 // (6k+1)(12k+1)(18k+1)), composite Mersenne numbers (strong pseudoprimes to
-// base 2), known strong pseudoprimes and products of two primes near 2^16.
+// base 2), known strong pseudoprimes (among them three that pass two of the
+// bases 2, 7 and 61, so that every one of the three bases is needed) and
+// products of two primes near 2^16.
 TEST(QueryRange, HardCompositesAreNotPrime) {
-  std::vector<uint32_t> composites = {561,     1105,     1729,    2047,        3277,
-                                      4033,    4681,     8321,    2152302898u, 3215031751u,
-                                      9080191, 15560651, 8388607, 536870911,   4294049777u};
+  std::vector<uint32_t> composites = {561,      1105,     1729,    2047,      3277,
+                                      4033,     4681,     8321,    25326001,  3215031751u,
+                                      9080191,  15560651, 8388607, 536870911, 4294049777u,
+                                      19328653, 20261251, 22187791};
   for (uint64_t k = 1; k < 400; ++k) {
     const uint64_t a = 6 * k + 1, b = 12 * k + 1, c = 18 * k + 1;
     if (a * b * c > 4294967295u) break;
@@ -170,6 +174,13 @@ TEST(IsStrongProbablePrime, KnownPseudoprimes) {
   EXPECT_EQ(IsStrongProbablePrime(9080191, base31And73, 2), 1u);
   EXPECT_EQ(IsStrongProbablePrime(15560651, base31And73, 2), 1u);
   EXPECT_EQ(IsStrongProbablePrime(15560651, bases2And7And61, 3), 0u);
+  // Each passes two of the bases 2, 7, 61 and fails the third.
+  const std::pair<uint32_t, std::array<uint32_t, 2>> twoOfThree[] = {
+      {19328653, {2, 7}}, {20261251, {2, 61}}, {22187791, {7, 61}}};
+  for (const auto& [n, passed] : twoOfThree) {
+    EXPECT_EQ(IsStrongProbablePrime(n, passed.data(), 2), 1u) << n;
+    EXPECT_EQ(IsStrongProbablePrime(n, bases2And7And61, 3), 0u) << n;
+  }
   EXPECT_EQ(IsStrongProbablePrime(4294967291u, bases2And7And61, 3), 1u);
   EXPECT_EQ(IsStrongProbablePrime(4294967295u, base2, 0), 1u);  // no base: nothing fails
 }
