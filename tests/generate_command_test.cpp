@@ -319,9 +319,10 @@ TEST_F(GenerateCommand, UnbuiltTablesServeNoRequest) {
   RunGenerate(view);
   const bool textAllocated = view.Count("EnableClose(0)") == 1;
   return textAllocated == (probe == PlentyOfMemory) &&
-         view.Count("ShowError(The listing needs 882,460,260 bytes of memory") == 1 && view.m_bTextFile == 0 &&
-         view.m_bLeftWindow == 0 && view.items.at(IDC_OUTPUT_GROUP) == "Output" &&
-         view.output == WelcomeText && PrimeListArray == nullptr;
+         view.Count("ShowError(The listing needs 882,460,260 bytes of memory") == 1 &&
+         view.m_bTextFile == 0 && view.m_bLeftWindow == 0 &&
+         view.items.at(IDC_OUTPUT_GROUP) == "Output" && view.output == WelcomeText &&
+         PrimeListArray == nullptr;
 }
 
 TEST_F(GenerateCommand, AddressSpaceTooSmallForTheListing) {
