@@ -1,12 +1,13 @@
 // Montgomery arithmetic modulo an odd n of k limbs, R = 2^(k * limb bits).
 // Residues are k-limb arrays < n in Montgomery form (x * R mod n).
-// Multiplication: schoolbook product (squares use the symmetric half) then
-// REDC two rows at a time: 1.5 k^2 word products for a square, 2 k^2 for a
-// product.
+// Multiplication: the product (squares use the symmetric half) and its
+// REDC interleaved column by column: 1.5 k^2 word products for a square,
+// 2 k^2 for a product.
 #pragma once
 #include <cstddef>
 #include <vector>
 
+#include "limb_ops.h"
 #include "natural.h"
 
 namespace veltrum {
@@ -37,7 +38,8 @@ class Montgomery {
   static bool IsZero(const Residue& a);
 
  private:
-  void Reduce(Residue& r) const;  // REDC of the 2k-limb scratch product
+  void ReduceColumn(Accumulator& acc, size_t c, size_t first, Limb* m, Limb* out) const;
+  void Finish(Residue& r, const Accumulator& acc) const;
   bool GreaterOrEqualN(const Limb* a) const;
   void SubN(Limb* a) const;
   const Residue& RSquared() const;
@@ -47,7 +49,8 @@ class Montgomery {
   Limb ninv_;  // -1 / n mod 2^limb bits
   Residue one_;
   mutable Residue r2_;       // R^2 mod n, made on first use
-  mutable Residue scratch_;  // 2k + 1 limbs
+  mutable Residue m_;        // REDC multipliers, k limbs
+  mutable Residue scratch_;  // result limbs, k limbs
 };
 
 }  // namespace veltrum
