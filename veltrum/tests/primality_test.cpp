@@ -88,6 +88,19 @@ TEST(VeltrumSmallModulus, RemaindersMatchGmp) {
       ASSERT_EQ(modulus.Of(ToNat(n)), mpz_fdiv_ui(n.get_mpz_t(), m)) << n << " mod " << m;
     }
   }
+  // Four moduli in one pass: widths from 1 bit (shift by limb bits - 1) to a
+  // whole limb (no shift), against one at a time.
+  for (int round = 0; round < 50; ++round) {
+    SmallModulus moduli[4] = {SmallModulus(1), SmallModulus(kMaxSmallModulus),
+                              SmallModulus((rng() & kMaxSmallModulus) | 1),
+                              SmallModulus(rng() % 1000 + 1)};
+    const SmallModulus* four[4] = {&moduli[0], &moduli[1], &moduli[2], &moduli[3]};
+    Natural a = ToNat(RandomBits(rng, 1 + rng() % 4000));
+    uint64_t r[4];
+    SmallModulus::Of4(a, four, r);
+    for (int j = 0; j < 4; ++j)
+      ASSERT_EQ(r[j], moduli[j].Of(a)) << moduli[j].Value();
+  }
   mpz_class n = RandomBits(rng, 1000);
   std::vector<uint32_t> residues = SmallPrimeResidues(ToNat(n), 100000);
   ASSERT_EQ(residues.size(), 9591u);  // odd primes up to 10^5
