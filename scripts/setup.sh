@@ -15,7 +15,7 @@ windows_packages=(
   g++-mingw-w64-i686 wine wine32:i386 xvfb xauth fonts-wine
   fonts-wqy-microhei fp-utils imagemagick
 )
-bench_packages=(hyperfine pari-gp openssl time)
+bench_packages=(hyperfine pari-gp openssl time gcc-multilib g++-multilib libgmp-dev:i386)
 
 want=("${native_packages[@]}")
 case "${1:-all}" in

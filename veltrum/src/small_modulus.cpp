@@ -14,8 +14,10 @@ inline Limb Remainder2By1(Limb u1, Limb u0, Limb d, Limb v) {
   Wide q = static_cast<Wide>(v) * u1 + (static_cast<Wide>(u1) << kLimbBits | u0);
   Limb q1 = High(q) + 1, q0 = Low(q);
   Limb r = u0 - q1 * d;
-  if (r > q0) r += d;
-  if (r >= d) r -= d;
+  // Both corrections as masks: the first is taken about half the time, so a
+  // branch would be mispredicted as often.
+  r += d & (static_cast<Limb>(0) - static_cast<Limb>(r > q0));
+  r -= d & (static_cast<Limb>(0) - static_cast<Limb>(r >= d));
   return r;
 }
 
