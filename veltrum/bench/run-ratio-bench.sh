@@ -9,7 +9,9 @@
 #            beside the 32-bit ones
 # Prints lscpu's model and the load (uptime) before and after each part.
 # Builds in build-veltrum-ratio{64,32,win}; installs what is missing first
-# (scripts/setup.sh bench). Takes several minutes per round.
+# (scripts/setup.sh bench). Takes several minutes per round. BUILD_ONLY=1
+# only builds; WINE_DIR (default build-veltrum-ratiowin) holds the Wine
+# prefix, so that two runs can share the builds but not a wineserver.
 #   ROUNDS=3 PRIMES=50 PARTS="64 32 dll" bash veltrum/bench/run-ratio-bench.sh
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -19,6 +21,8 @@ rounds=${ROUNDS:-3}
 primes=${PRIMES:-50}
 parts=${PARTS:-64 32 dll}
 jobs=${JOBS:-2}
+build_only=${BUILD_ONLY:-0}
+wine_dir=${WINE_DIR:-build-veltrum-ratiowin}
 
 lscpu | grep 'Model name' | sed 's/  */ /g'
 load() { echo "load: $(uptime | sed 's/.*load average/load average/')"; }
@@ -29,6 +33,7 @@ for part in $parts; do
       cmake -S veltrum -B build-veltrum-ratio64 -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DTARAVEL_BUILD_BENCH=ON -DTARAVEL_BUILD_TESTS=OFF >/dev/null
       cmake --build build-veltrum-ratio64 -j "$jobs" --target prime_ratio_bench >/dev/null
+      [ "$build_only" = 1 ] && continue
       load
       ./build-veltrum-ratio64/bench/prime_ratio_bench --rounds "$rounds" --primes "$primes" \
         --label "64-bit, GMP $(pkg-config --modversion gmp), $(openssl version | cut -d' ' -f1-2)"
@@ -38,6 +43,7 @@ for part in $parts; do
         -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-m32 -DTARAVEL_BUILD_BENCH=ON \
         -DTARAVEL_BUILD_TESTS=OFF >/dev/null
       cmake --build build-veltrum-ratio32 -j "$jobs" --target prime_ratio_bench >/dev/null
+      [ "$build_only" = 1 ] && continue
       load
       ./build-veltrum-ratio32/bench/prime_ratio_bench --rounds "$rounds" --primes "$primes" \
         --label "32-bit (-m32), GMP for i386"
@@ -48,9 +54,10 @@ for part in $parts; do
       cmake --build build-veltrum-ratiowin -j "$jobs" --target veltrum >/dev/null
       i686-w64-mingw32-g++-posix -std=c++20 -O2 -static -Iveltrum/include \
         veltrum/bench/prime_ratio_bench.cpp -o build-veltrum-ratiowin/prime_ratio_bench.exe
+      [ "$build_only" = 1 ] && continue
       # shellcheck source=scripts/wine-env.sh
       source scripts/wine-env.sh
-      wine_start build-veltrum-ratiowin
+      wine_start "$wine_dir"
       load
       (cd build-veltrum-ratiowin &&
         wine prime_ratio_bench.exe --rounds "$rounds" --primes "$primes" \

@@ -26,33 +26,10 @@ struct Accumulator {
     low = sum;
     high = top;
   }
-  // Adds x[i] y[c - i] here and u[i] v[c - i] to `other` for first <= i <
-  // end: two independent chains in one loop.
-  void AddProductsWith(Accumulator& other, const Limb* x, const Limb* y, const Limb* u,
-                       const Limb* v, size_t c, size_t first, size_t end) {
-    Wide sum = low, other_sum = other.low;
-    Limb top = high, other_top = other.high;
-    for (size_t i = first; i < end; ++i) {
-      Wide p = static_cast<Wide>(x[i]) * y[c - i];
-      sum += p;
-      top += sum < p;
-      Wide q = static_cast<Wide>(u[i]) * v[c - i];
-      other_sum += q;
-      other_top += other_sum < q;
-    }
-    low = sum;
-    high = top;
-    other.low = other_sum;
-    other.high = other_top;
-  }
   void Add(Limb x, Limb y) {
     Wide p = static_cast<Wide>(x) * y;
     low += p;
     high += low < p;
-  }
-  void Add(const Accumulator& other) {
-    low += other.low;
-    high += (low < other.low) + other.high;
   }
   // Adds twice `other` (whose top limb leaves room for the doubling).
   void AddDoubled(const Accumulator& other) {

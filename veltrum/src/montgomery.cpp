@@ -120,13 +120,9 @@ void Montgomery::Mul(Residue& r, const Residue& a, const Residue& b) const {
   Limb* out = scratch_.data();
   Accumulator acc;
   for (size_t c = 0; c + 1 < 2 * k; ++c) {
-    const size_t first = c < k ? 0 : c - k + 1, end = c < k ? c : k;
-    // The column's a_i b_(c-i) and m_i n_(c-i) in one loop (a_c b_0 apart).
-    Accumulator products;
-    products.AddProductsWith(acc, a.data(), b.data(), m, n_.data(), c, first, end);
-    if (c < k) products.Add(a[c], b[0]);
-    acc.Add(products);
-    ReduceColumn(acc, c, end, m, out);
+    const size_t first = c < k ? 0 : c - k + 1, end = c < k ? c + 1 : k;
+    acc.AddProducts(a.data(), b.data(), c, first, end);
+    ReduceColumn(acc, c, first, m, out);
   }
   Finish(r, acc);
 }
@@ -139,19 +135,17 @@ void Montgomery::Sqr(Residue& r, const Residue& a) const {
   Limb* out = scratch_.data();
   Accumulator acc;
   for (size_t c = 0; c + 1 < 2 * k; ++c) {
-    const size_t first = c < k ? 0 : c - k + 1, half = (c + 1) / 2;
-    // The cross products and the first of the column's m_i n_(c-i) share a
-    // loop; ReduceColumn adds the rest.
+    const size_t first = c < k ? 0 : c - k + 1;
     Accumulator cross;
-    cross.AddProductsWith(acc, a.data(), a.data(), m, n_.data(), c, first, half);
+    cross.AddProducts(a.data(), a.data(), c, first, (c + 1) / 2);
     acc.AddDoubled(cross);
     if (c % 2 == 0) acc.Add(a[c / 2], a[c / 2]);
-    ReduceColumn(acc, c, half, m, out);
+    ReduceColumn(acc, c, first, m, out);
   }
   Finish(r, acc);
 }
 
-// Adds the column's products m_i n_(c-i) from i = first on; below
+// Adds the column's products m_i n_(c-i) of the known multipliers; below
 // column k picks m_c, else emits a result limb; then moves to the next column.
 inline void Montgomery::ReduceColumn(Accumulator& acc, size_t c, size_t first, Limb* m,
                                      Limb* out) const {
