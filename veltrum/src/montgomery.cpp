@@ -1,6 +1,8 @@
 // Montgomery multiplication, squaring and REDC on fixed-size limb arrays.
 #include "montgomery.h"
 
+#include <utility>
+
 namespace veltrum {
 
 namespace {
@@ -53,35 +55,9 @@ Montgomery::Montgomery(const Natural& n)
     DoubleMod(one_.data(), n_.data(), k_);
 }
 
-const Montgomery::Residue& Montgomery::RSquared() const {
-  if (r2_.empty()) {
-    r2_ = one_;
-    for (size_t i = 0; i < k_ * kLimbBits; ++i)
-      DoubleMod(r2_.data(), n_.data(), k_);
-  }
-  return r2_;
-}
-
 Montgomery::Residue Montgomery::MinusOne() const {
   Residue r;
   Sub(r, Zero(), one_);
-  return r;
-}
-
-Montgomery::Residue Montgomery::From(const Natural& x) const {
-  Residue plain(k_, 0);
-  for (size_t i = 0; i < x.size() && i < k_; ++i)
-    plain[i] = x[i];
-  Residue r;
-  Mul(r, plain, RSquared());
-  return r;
-}
-
-Montgomery::Residue Montgomery::FromSigned(long long value) const {
-  unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
-                                           : static_cast<unsigned long long>(value);
-  Residue r = From(FromU64(magnitude));
-  if (value < 0) Sub(r, Zero(), r);
   return r;
 }
 
@@ -167,6 +143,18 @@ void Montgomery::Finish(Residue& r, const Accumulator& acc) const {
   out[k - 1] = acc.Bottom();
   if (acc.Middle() != 0 || GreaterOrEqualN(out)) SubN(out);
   r.assign(out, out + k);
+}
+
+void Montgomery::MulSmall(Residue& r, const Residue& a, long long value) const {
+  unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
+                                           : static_cast<unsigned long long>(value);
+  Residue result = Zero(), power = a;  // power = a * 2^i
+  for (; magnitude != 0; magnitude >>= 1) {
+    if (magnitude & 1) Add(result, result, power);
+    if (magnitude > 1) Double(power);
+  }
+  if (value < 0) Sub(result, Zero(), result);
+  r = std::move(result);
 }
 
 void Montgomery::Double(Residue& a) const {

@@ -24,13 +24,11 @@ class Montgomery {
   Residue MinusOne() const;                    // n - (R mod n)
   Residue Zero() const { return Residue(k_, 0); }
 
-  // Montgomery form of a small signed value (|value| < n).
-  Residue FromSigned(long long value) const;
-  // Montgomery form of x < n.
-  Residue From(const Natural& x) const;
-
   void Mul(Residue& r, const Residue& a, const Residue& b) const;
   void Sqr(Residue& r, const Residue& a) const;
+  // r = a * value mod n for a small signed value, by doubling and adding:
+  // O(k log |value|) instead of a k^2 product.
+  void MulSmall(Residue& r, const Residue& a, long long value) const;
   void Double(Residue& a) const;  // a = 2a mod n
   void Half(Residue& a) const;    // a = a / 2 mod n
   void Add(Residue& r, const Residue& a, const Residue& b) const;
@@ -42,13 +40,11 @@ class Montgomery {
   void Finish(Residue& r, const Accumulator& acc) const;
   bool GreaterOrEqualN(const Limb* a) const;
   void SubN(Limb* a) const;
-  const Residue& RSquared() const;
 
   size_t k_;
   Residue n_;
   Limb ninv_;  // -1 / n mod 2^limb bits
   Residue one_;
-  mutable Residue r2_;       // R^2 mod n, made on first use
   mutable Residue m_;        // REDC multipliers, k limbs
   mutable Residue scratch_;  // result limbs, k limbs
 };

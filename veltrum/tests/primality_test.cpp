@@ -2,6 +2,8 @@
 // BPSW on its own pseudoprimes, and BPSW against exact trial division.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "montgomery.h"
 #include "primality.h"
 #include "prime_groups.h"
@@ -54,6 +56,12 @@ TEST(VeltrumMontgomery, ProductsAndSquaresMatchGmp) {
     mont.Sqr(r, ra);
     ASSERT_EQ(ToMpz(r), a * a * Rinv % n) << "n = " << n;
     ASSERT_EQ(ToMpz(mont.One()), R % n);
+    for (long long small : {0LL, 1LL, -1LL, 5LL, -7LL, 13LL, -2147483647LL, 1LL << 40}) {
+      mont.MulSmall(r, ra, small);
+      mpz_class expected = a * mpz_class(std::to_string(small));
+      mpz_mod(expected.get_mpz_t(), expected.get_mpz_t(), n.get_mpz_t());
+      ASSERT_EQ(ToMpz(r), expected) << "n = " << n << ", times " << small;
+    }
     mont.Half(ra);
     mpz_class two_inv;
     mpz_invert(two_inv.get_mpz_t(), mpz_class(2).get_mpz_t(), n.get_mpz_t());
