@@ -15,7 +15,7 @@ windows_packages=(
   g++-mingw-w64-i686 wine wine32:i386 xvfb xauth fonts-wine
   fonts-wqy-microhei fp-utils imagemagick
 )
-bench_packages=(hyperfine pari-gp openssl time)
+bench_packages=(hyperfine pari-gp openssl time gcc-multilib g++-multilib libgmp-dev:i386)
 # Packages (scripts/package.sh) and their checks: the manual page, the
 # dependencies of the .deb files, Debian's package checker.
 package_packages=(help2man dpkg-dev file binutils lintian man-db)

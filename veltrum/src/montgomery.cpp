@@ -1,6 +1,8 @@
 // Montgomery multiplication, squaring and REDC on fixed-size limb arrays.
 #include "montgomery.h"
 
+#include <utility>
+
 namespace veltrum {
 
 namespace {
@@ -44,7 +46,7 @@ void DoubleMod(Limb* a, const Limb* n, size_t k) {
 }  // namespace
 
 Montgomery::Montgomery(const Natural& n)
-    : k_(n.size()), n_(n), ninv_(NegativeInverse(n[0])), scratch_(2 * n.size() + 1) {
+    : k_(n.size()), n_(n), ninv_(NegativeInverse(n[0])), m_(n.size()), scratch_(n.size()) {
   // R mod n: start at 2^(bits-1) < n and double up to 2^(k w).
   size_t bits = BitLength(n);
   one_.assign(k_, 0);
@@ -53,35 +55,9 @@ Montgomery::Montgomery(const Natural& n)
     DoubleMod(one_.data(), n_.data(), k_);
 }
 
-const Montgomery::Residue& Montgomery::RSquared() const {
-  if (r2_.empty()) {
-    r2_ = one_;
-    for (size_t i = 0; i < k_ * kLimbBits; ++i)
-      DoubleMod(r2_.data(), n_.data(), k_);
-  }
-  return r2_;
-}
-
 Montgomery::Residue Montgomery::MinusOne() const {
   Residue r;
   Sub(r, Zero(), one_);
-  return r;
-}
-
-Montgomery::Residue Montgomery::From(const Natural& x) const {
-  Residue plain(k_, 0);
-  for (size_t i = 0; i < x.size() && i < k_; ++i)
-    plain[i] = x[i];
-  Residue r;
-  Mul(r, plain, RSquared());
-  return r;
-}
-
-Montgomery::Residue Montgomery::FromSigned(long long value) const {
-  unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
-                                           : static_cast<unsigned long long>(value);
-  Residue r = From(FromU64(magnitude));
-  if (value < 0) Sub(r, Zero(), r);
   return r;
 }
 
@@ -108,111 +84,77 @@ void Montgomery::SubN(Limb* a) const {
   }
 }
 
-// REDC: for each low limb add m * n so that it becomes 0 (m = t_i * ninv),
-// carrying into the next limb up; the carry out of the top of each pass is
-// kept in `top` and enters one position higher on the next pass. Rows go in
-// pairs: the second multiplier needs only the first two limbs of the first
-// row, and then both rows share one pass over t, halving its loads and
-// stores. The result < 2n.
-void Montgomery::Reduce(Residue& r) const {
-  Limb* t = scratch_.data();
-  const Limb* n = n_.data();
-  const size_t k = k_;
-  Limb top = 0;
-  size_t i = 0;
-  for (; i + 1 < k; i += 2) {
-    Limb* row = t + i;
-    const Limb m0 = row[0] * ninv_;
-    Limb c0 = High(static_cast<Wide>(m0) * n[0] + row[0]);
-    Wide p = static_cast<Wide>(m0) * n[1] + row[1] + c0;
-    row[1] = Low(p);
-    c0 = High(p);
-    const Limb m1 = row[1] * ninv_;
-    Limb c1 = High(static_cast<Wide>(m1) * n[0] + row[1]);
-    for (size_t j = 2; j < k; ++j) {
-      Wide a = static_cast<Wide>(m0) * n[j] + row[j] + c0;
-      c0 = High(a);
-      Wide b = static_cast<Wide>(m1) * n[j - 1] + Low(a) + c1;
-      c1 = High(b);
-      row[j] = Low(b);
-    }
-    Wide a = static_cast<Wide>(row[k]) + c0 + top;
-    Wide b = static_cast<Wide>(m1) * n[k - 1] + Low(a) + c1;
-    row[k] = Low(b);
-    Wide s = static_cast<Wide>(row[k + 1]) + High(a) + High(b);
-    row[k + 1] = Low(s);
-    top = High(s);
-  }
-  if (i < k) {  // odd k: one last single row
-    Limb* row = t + i;
-    Limb m = row[0] * ninv_;
-    Limb carry = 0;
-    for (size_t j = 0; j < k; ++j) {
-      Wide p = static_cast<Wide>(m) * n[j] + row[j] + carry;
-      row[j] = Low(p);
-      carry = High(p);
-    }
-    Wide s = static_cast<Wide>(row[k]) + carry + top;
-    row[k] = Low(s);
-    top = High(s);
-  }
-  if (top != 0 || GreaterOrEqualN(t + k)) SubN(t + k);
-  r.assign(t + k, t + 2 * k);
-}
-
+// Product scanning: column c of the double-length product (the sum of the
+// a_i b_j with i + j = c) and of the reduction m * n is summed into a
+// three-limb accumulator before the next column starts, so nothing of the
+// product is stored. Below column k each column ends by choosing m_c so
+// that its low limb becomes 0; from column k on the low limb is a limb of
+// the result, (a b + m n) / R < 2n.
 void Montgomery::Mul(Residue& r, const Residue& a, const Residue& b) const {
-  Limb* t = scratch_.data();
   const size_t k = k_;
-  for (size_t i = 0; i < 2 * k; ++i)
-    t[i] = 0;
-  for (size_t i = 0; i < k; ++i) {
-    Limb ai = a[i];
-    Limb carry = 0;
-    Limb* row = t + i;
-    for (size_t j = 0; j < k; ++j) {
-      Wide p = static_cast<Wide>(ai) * b[j] + row[j] + carry;
-      row[j] = Low(p);
-      carry = High(p);
-    }
-    row[k] = carry;
+  Limb* m = m_.data();
+  Limb* out = scratch_.data();
+  Accumulator acc;
+  for (size_t c = 0; c + 1 < 2 * k; ++c) {
+    const size_t first = c < k ? 0 : c - k + 1, end = c < k ? c + 1 : k;
+    acc.AddProducts(a.data(), b.data(), c, first, end);
+    ReduceColumn(acc, c, first, m, out);
   }
-  Reduce(r);
+  Finish(r, acc);
 }
 
-// Square: the products a_i a_j (i < j) once, doubled by a shift, plus the
-// diagonal squares.
+// The square's column c: the products a_i a_(c-i) with i < c - i once,
+// doubled, plus a_(c/2)^2 for even c; 1.5 k^2 word products in all.
 void Montgomery::Sqr(Residue& r, const Residue& a) const {
-  Limb* t = scratch_.data();
   const size_t k = k_;
-  for (size_t i = 0; i < 2 * k; ++i)
-    t[i] = 0;
-  for (size_t i = 0; i + 1 < k; ++i) {
-    Limb ai = a[i];
-    Limb carry = 0;
-    Limb* row = t + i;
-    for (size_t j = i + 1; j < k; ++j) {
-      Wide p = static_cast<Wide>(ai) * a[j] + row[j] + carry;
-      row[j] = Low(p);
-      carry = High(p);
-    }
-    row[k] = carry;
+  Limb* m = m_.data();
+  Limb* out = scratch_.data();
+  Accumulator acc;
+  for (size_t c = 0; c + 1 < 2 * k; ++c) {
+    const size_t first = c < k ? 0 : c - k + 1;
+    Accumulator cross;
+    cross.AddProducts(a.data(), a.data(), c, first, (c + 1) / 2);
+    acc.AddDoubled(cross);
+    if (c % 2 == 0) acc.Add(a[c / 2], a[c / 2]);
+    ReduceColumn(acc, c, first, m, out);
   }
-  Limb shifted = 0;
-  for (size_t i = 0; i < 2 * k; ++i) {
-    Limb next = t[i] >> (kLimbBits - 1);
-    t[i] = t[i] << 1 | shifted;
-    shifted = next;
+  Finish(r, acc);
+}
+
+// Adds the column's products m_i n_(c-i) of the known multipliers; below
+// column k picks m_c, else emits a result limb; then moves to the next column.
+inline void Montgomery::ReduceColumn(Accumulator& acc, size_t c, size_t first, Limb* m,
+                                     Limb* out) const {
+  const size_t k = k_;
+  const Limb* n = n_.data();
+  acc.AddProducts(m, n, c, first, c < k ? c : k);
+  if (c < k) {
+    m[c] = acc.Bottom() * ninv_;
+    acc.Add(m[c], n[0]);
+  } else {
+    out[c - k] = acc.Bottom();
   }
-  Limb carry = 0;
-  for (size_t i = 0; i < k; ++i) {
-    Wide sq = static_cast<Wide>(a[i]) * a[i];
-    Wide lo = static_cast<Wide>(t[2 * i]) + Low(sq) + carry;
-    t[2 * i] = Low(lo);
-    Wide hi = static_cast<Wide>(t[2 * i + 1]) + High(sq) + High(lo);
-    t[2 * i + 1] = Low(hi);
-    carry = High(hi);
+  acc.Shift();
+}
+
+void Montgomery::Finish(Residue& r, const Accumulator& acc) const {
+  const size_t k = k_;
+  Limb* out = scratch_.data();
+  out[k - 1] = acc.Bottom();
+  if (acc.Middle() != 0 || GreaterOrEqualN(out)) SubN(out);
+  r.assign(out, out + k);
+}
+
+void Montgomery::MulSmall(Residue& r, const Residue& a, long long value) const {
+  unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
+                                           : static_cast<unsigned long long>(value);
+  Residue result = Zero(), power = a;  // power = a * 2^i
+  for (; magnitude != 0; magnitude >>= 1) {
+    if (magnitude & 1) Add(result, result, power);
+    if (magnitude > 1) Double(power);
   }
-  Reduce(r);
+  if (value < 0) Sub(result, Zero(), result);
+  r = std::move(result);
 }
 
 void Montgomery::Double(Residue& a) const {

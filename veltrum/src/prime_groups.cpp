@@ -24,29 +24,57 @@ const std::vector<PrimeGroup>& PrimeGroups() {
   return groups;
 }
 
+namespace {
+
+// Calls visit(group, remainder of n by its product) for the groups whose
+// first prime is <= bound, in order, until visit returns false; after the
+// first group (which alone rejects most random numbers) four at a time.
+template <typename Visit>
+void ForEachGroupRemainder(const Natural& n, uint32_t bound, Visit visit) {
+  const std::vector<uint32_t>& primes = OddSmallPrimes();
+  const std::vector<PrimeGroup>& groups = PrimeGroups();
+  size_t end = 0;
+  while (end < groups.size() && primes[groups[end].first] <= bound)
+    ++end;
+  size_t g = 0;
+  if (g < end && !visit(groups[g], groups[g].product.Of(n))) return;
+  for (++g; g + 4 <= end; g += 4) {
+    const SmallModulus* products[4] = {&groups[g].product, &groups[g + 1].product,
+                                       &groups[g + 2].product, &groups[g + 3].product};
+    uint64_t r[4];
+    SmallModulus::Of4(n, products, r);
+    for (int j = 0; j < 4; ++j) {
+      if (!visit(groups[g + j], r[j])) return;
+    }
+  }
+  for (; g < end; ++g) {
+    if (!visit(groups[g], groups[g].product.Of(n))) return;
+  }
+}
+
+}  // namespace
+
 std::vector<uint32_t> SmallPrimeResidues(const Natural& n, uint32_t bound) {
   const std::vector<uint32_t>& primes = OddSmallPrimes();
   std::vector<uint32_t> residues;
-  for (const PrimeGroup& group : PrimeGroups()) {
-    if (primes[group.first] > bound) break;
-    uint64_t r = group.product.Of(n);
-    for (uint32_t i = group.first; i < group.first + group.count && primes[i] <= bound; ++i) {
+  ForEachGroupRemainder(n, bound, [&](const PrimeGroup& group, uint64_t r) {
+    for (uint32_t i = group.first; i < group.first + group.count && primes[i] <= bound; ++i)
       residues.push_back(static_cast<uint32_t>(r % primes[i]));
-    }
-  }
+    return true;
+  });
   return residues;
 }
 
 bool HasSmallFactor(const Natural& n, uint32_t bound) {
   const std::vector<uint32_t>& primes = OddSmallPrimes();
-  for (const PrimeGroup& group : PrimeGroups()) {
-    if (primes[group.first] > bound) break;
-    uint64_t r = group.product.Of(n);
+  bool found = false;
+  ForEachGroupRemainder(n, bound, [&](const PrimeGroup& group, uint64_t r) {
     for (uint32_t i = group.first; i < group.first + group.count && primes[i] <= bound; ++i) {
-      if (r % primes[i] == 0) return true;
+      if (r % primes[i] == 0) found = true;
     }
-  }
-  return false;
+    return !found;
+  });
+  return found;
 }
 
 }  // namespace veltrum

@@ -36,13 +36,8 @@ class CandidateWindow {
   CandidateWindow(const Natural& start, int step)
       : start_(start), step_(step), size_(WindowSize(BitLength(start))) {
     uint32_t bound = SieveBound(BitLength(start));
-    for (uint32_t p : OddSmallPrimes()) {
-      if (p > bound) break;
-      primes_.push_back(p);
-    }
-    residues_.resize(primes_.size());
-    for (size_t i = 0; i < primes_.size(); ++i)
-      residues_[i] = SmallModulus(primes_[i]).Of(start);
+    residues_ = SmallPrimeResidues(start, bound);
+    primes_.assign(OddSmallPrimes().begin(), OddSmallPrimes().begin() + residues_.size());
     composite_.resize(size_);
   }
 

@@ -1,10 +1,9 @@
-// Remainders of big numbers by a one-word modulus m, for trial division and
-// sieving. With 64-bit limbs and 128-bit products, m may have up to 64 bits:
-// each limb costs one 2-by-1 division by the normalized m with a precomputed
+// Remainders of big numbers by a one-word modulus m (up to a limb: 64 bits
+// with 64-bit limbs, 32 bits on i686), for trial division and sieving. Each
+// limb costs one 2-by-1 division by the normalized m with a precomputed
 // reciprocal (Moeller and Granlund, "Improved division by invariant
-// integers", 2011): two multiplications and a few additions, no division.
-// Elsewhere (i686) m has up to 32 bits and each 32-bit half of a limb costs
-// one 64-bit division.
+// integers", 2011): two word multiplications and a few additions, no
+// division instruction (on i686 a 64-bit division is a library call).
 #pragma once
 #include <cstdint>
 
@@ -12,12 +11,7 @@
 
 namespace veltrum {
 
-#if defined(__SIZEOF_INT128__) && !(defined(VELTRUM_LIMB_BITS) && VELTRUM_LIMB_BITS == 32)
-#define VELTRUM_WORD_MODULUS 1
-constexpr uint64_t kMaxSmallModulus = UINT64_MAX;
-#else
-constexpr uint64_t kMaxSmallModulus = UINT32_MAX;
-#endif
+constexpr uint64_t kMaxSmallModulus = static_cast<Limb>(~static_cast<Limb>(0));
 
 class SmallModulus {
  public:
@@ -26,13 +20,14 @@ class SmallModulus {
   uint64_t Value() const { return m_; }
   // a mod m.
   uint64_t Of(const Natural& a) const;
+  // a mod m[j] for j < 4 in one pass over a: the four division chains are
+  // independent, so their multiplications overlap.
+  static void Of4(const Natural& a, const SmallModulus* const m[4], uint64_t r[4]);
 
  private:
-  uint64_t m_;
-#ifdef VELTRUM_WORD_MODULUS
-  int shift_;            // m << shift_ has its top bit set
-  uint64_t reciprocal_;  // floor((2^128 - 1) / (m << shift_)) - 2^64
-#endif
+  Limb m_;
+  int shift_;        // m << shift_ has its top bit set
+  Limb reciprocal_;  // floor((B^2 - 1) / (m << shift_)) - B, B = 2^limb bits
 };
 
 }  // namespace veltrum

@@ -117,8 +117,10 @@ bool IsStrongLucasProbablePrime(const Montgomery& mont, const Natural& n) {
   AddSmall(d, 1);
   const size_t s = RemoveFactorsOfTwo(d);
 
-  const Montgomery::Residue mD = mont.FromSigned(D), mQ = mont.FromSigned(Q);
-  Montgomery::Residue U = mont.One(), V = mont.One(), Qk = mQ, t;
+  // D and Q stay plain small numbers: multiplying by them is doubling and
+  // adding, far cheaper than a product of residues.
+  Montgomery::Residue U = mont.One(), V = mont.One(), Qk, t;
+  mont.MulSmall(Qk, mont.One(), Q);
   for (size_t bit = BitLength(d) - 1; bit-- > 0;) {
     mont.Mul(U, U, V);
     mont.Sqr(V, V);
@@ -129,11 +131,11 @@ bool IsStrongLucasProbablePrime(const Montgomery& mont, const Natural& n) {
       Montgomery::Residue u_next;
       mont.Add(u_next, U, V);
       mont.Half(u_next);
-      mont.Mul(t, mD, U);
+      mont.MulSmall(t, U, D);
       mont.Add(V, t, V);
       mont.Half(V);
       U = u_next;
-      mont.Mul(Qk, Qk, mQ);
+      mont.MulSmall(Qk, Qk, Q);
     }
   }
   if (Montgomery::IsZero(U) || Montgomery::IsZero(V)) return true;

@@ -2,6 +2,8 @@
 // BPSW on its own pseudoprimes, and BPSW against exact trial division.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "montgomery.h"
 #include "primality.h"
 #include "prime_groups.h"
@@ -54,6 +56,12 @@ TEST(VeltrumMontgomery, ProductsAndSquaresMatchGmp) {
     mont.Sqr(r, ra);
     ASSERT_EQ(ToMpz(r), a * a * Rinv % n) << "n = " << n;
     ASSERT_EQ(ToMpz(mont.One()), R % n);
+    for (long long small : {0LL, 1LL, -1LL, 5LL, -7LL, 13LL, -2147483647LL, 1LL << 40}) {
+      mont.MulSmall(r, ra, small);
+      mpz_class expected = a * mpz_class(std::to_string(small));
+      mpz_mod(expected.get_mpz_t(), expected.get_mpz_t(), n.get_mpz_t());
+      ASSERT_EQ(ToMpz(r), expected) << "n = " << n << ", times " << small;
+    }
     mont.Half(ra);
     mpz_class two_inv;
     mpz_invert(two_inv.get_mpz_t(), mpz_class(2).get_mpz_t(), n.get_mpz_t());
@@ -87,6 +95,19 @@ TEST(VeltrumSmallModulus, RemaindersMatchGmp) {
       if (size % 3 == 0) n *= mpz_class(static_cast<unsigned long>(m - 1));
       ASSERT_EQ(modulus.Of(ToNat(n)), mpz_fdiv_ui(n.get_mpz_t(), m)) << n << " mod " << m;
     }
+  }
+  // Four moduli in one pass: widths from 1 bit (shift by limb bits - 1) to a
+  // whole limb (no shift), against one at a time.
+  for (int round = 0; round < 50; ++round) {
+    SmallModulus moduli[4] = {SmallModulus(1), SmallModulus(kMaxSmallModulus),
+                              SmallModulus((rng() & kMaxSmallModulus) | 1),
+                              SmallModulus(rng() % 1000 + 1)};
+    const SmallModulus* four[4] = {&moduli[0], &moduli[1], &moduli[2], &moduli[3]};
+    Natural a = ToNat(RandomBits(rng, 1 + rng() % 4000));
+    uint64_t r[4];
+    SmallModulus::Of4(a, four, r);
+    for (int j = 0; j < 4; ++j)
+      ASSERT_EQ(r[j], moduli[j].Of(a)) << moduli[j].Value();
   }
   mpz_class n = RandomBits(rng, 1000);
   std::vector<uint32_t> residues = SmallPrimeResidues(ToNat(n), 100000);

@@ -1,0 +1,300 @@
+// Next prime, previous prime and random primes, Veltrum against its peers in
+// interleaved rounds, reporting medians and spreads of CPU times and ratios.
+//
+// Cases: the next and the previous prime of 10^1023 + 12345 and of four
+// random 1024-digit numbers (fixed seed, the numbers of veltrum_bench), and
+// a random 1536-bit prime. Peers: GMP's mpz_nextprime, for the previous
+// prime odd numbers downward through mpz_probab_prime_p(n, 25) (GMP 6.2 has
+// no previous-prime function), and `openssl prime -generate -bits 1536`
+// (a process per prime, minus the start-up of `openssl prime 3`).
+//
+// Every round runs each case for Veltrum and then for its peers, so that a
+// change of the machine's load reaches both sides alike; all times are CPU
+// times (every party is single-threaded): this process's own, or the
+// children's user + system time for openssl.
+//
+// The same source builds three ways: natively (64-bit), with -m32 against
+// GMP for i386, and for Windows with mingw, where it loads Veltrum.dll at
+// run time like the program does and has no peer (run it under Wine).
+//
+//   prime_ratio_bench [--rounds N] [--primes N] [--no-openssl] [--label TEXT]
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <gmp.h>
+#include <sys/resource.h>
+#include <time.h>
+#endif
+
+#include "veltrum.h"
+
+namespace {
+
+#ifdef _WIN32
+// The exports the benchmark calls, bound from Veltrum.dll by name.
+struct Library {
+  DecimalInteger(VELTRUM_CALL* vd_new)();
+  void(VELTRUM_CALL* vd_delete)(DecimalInteger);
+  void(VELTRUM_CALL* vd_set_str)(DecimalInteger, const char*);
+  BinaryInteger(VELTRUM_CALL* vb_new)();
+  void(VELTRUM_CALL* vb_delete)(BinaryInteger);
+  void(VELTRUM_CALL* vb_set_hi)(BinaryInteger, DecimalInteger);
+  void(VELTRUM_CALL* vb_next)(BinaryInteger, BinaryInteger);
+  void(VELTRUM_CALL* vb_previous)(BinaryInteger, BinaryInteger);
+  void(VELTRUM_CALL* vb_generate)(BinaryInteger, unsigned);
+};
+
+template <typename F>
+bool Bind(HMODULE module, const char* name, F& f) {
+  f = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+  return f != nullptr;
+}
+
+const Library& Veltrum() {
+  static Library lib = [] {
+    Library l{};
+    HMODULE m = LoadLibraryA("Veltrum.dll");
+    if (!m || !Bind(m, "VD_new", l.vd_new) || !Bind(m, "VD_delete", l.vd_delete) ||
+        !Bind(m, "VD_set_strA", l.vd_set_str) || !Bind(m, "VB_new", l.vb_new) ||
+        !Bind(m, "VB_delete", l.vb_delete) || !Bind(m, "VB_set_hi", l.vb_set_hi) ||
+        !Bind(m, "VB_nextPrime", l.vb_next) || !Bind(m, "VB_previousPrime", l.vb_previous) ||
+        !Bind(m, "VB_generatePrime", l.vb_generate)) {
+      std::fprintf(stderr, "cannot load Veltrum.dll\n");
+      std::exit(1);
+    }
+    return l;
+  }();
+  return lib;
+}
+
+double ProcessCpuSeconds() {
+  FILETIME created, exited, kernel, user;
+  GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+  auto seconds = [](const FILETIME& t) {
+    return ((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) * 1e-7;
+  };
+  return seconds(kernel) + seconds(user);
+}
+#else
+struct Library {
+  decltype(&VD_new) vd_new = VD_new;
+  decltype(&VD_delete) vd_delete = VD_delete;
+  decltype(&VD_set_strA) vd_set_str = VD_set_strA;
+  decltype(&VB_new) vb_new = VB_new;
+  decltype(&VB_delete) vb_delete = VB_delete;
+  decltype(&VB_set_hi) vb_set_hi = VB_set_hi;
+  decltype(&VB_nextPrime) vb_next = VB_nextPrime;
+  decltype(&VB_previousPrime) vb_previous = VB_previousPrime;
+  decltype(&VB_generatePrime) vb_generate = VB_generatePrime;
+};
+
+const Library& Veltrum() {
+  static const Library lib;
+  return lib;
+}
+
+double ProcessCpuSeconds() {
+  timespec ts;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return ts.tv_sec + ts.tv_nsec * 1e-9;
+}
+
+double ChildrenCpuSeconds() {
+  rusage usage;
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+#endif
+
+// 10^1023 + 12345, or four random 1024-digit numbers from a fixed seed.
+std::vector<std::string> Numbers(bool random) {
+  if (!random) return {"1" + std::string(1018, '0') + "12345"};
+  std::mt19937_64 rng(20261212);
+  std::vector<std::string> numbers;
+  for (int k = 0; k < 4; ++k) {
+    std::string digits(1024, '0');
+    for (char& c : digits)
+      c = static_cast<char>('0' + rng() % 10);
+    digits[0] = static_cast<char>('1' + rng() % 9);
+    numbers.push_back(digits);
+  }
+  return numbers;
+}
+
+enum class Step { kNext, kPrevious };
+
+// CPU seconds per number.
+double VeltrumStep(Step step, const std::vector<std::string>& numbers) {
+  const Library& v = Veltrum();
+  DecimalInteger d = v.vd_new();
+  BinaryInteger from = v.vb_new(), to = v.vb_new();
+  double start = ProcessCpuSeconds();
+  for (const std::string& n : numbers) {
+    v.vd_set_str(d, n.c_str());
+    v.vb_set_hi(from, d);
+    (step == Step::kNext ? v.vb_next : v.vb_previous)(to, from);
+  }
+  double seconds = (ProcessCpuSeconds() - start) / numbers.size();
+  v.vd_delete(d);
+  v.vb_delete(from);
+  v.vb_delete(to);
+  return seconds;
+}
+
+double VeltrumRandomPrimes(int primes) {
+  const Library& v = Veltrum();
+  BinaryInteger b = v.vb_new();
+  double start = ProcessCpuSeconds();
+  for (int i = 0; i < primes; ++i)
+    v.vb_generate(b, 1536);
+  double seconds = (ProcessCpuSeconds() - start) / primes;
+  v.vb_delete(b);
+  return seconds;
+}
+
+#ifndef _WIN32
+double GmpStep(Step step, const std::vector<std::string>& numbers) {
+  mpz_t n, p;
+  mpz_inits(n, p, nullptr);
+  double start = ProcessCpuSeconds();
+  for (const std::string& text : numbers) {
+    mpz_set_str(n, text.c_str(), 10);
+    if (step == Step::kNext) {
+      mpz_nextprime(p, n);
+    } else {
+      mpz_sub_ui(p, n, mpz_odd_p(n) ? 2 : 1);
+      while (mpz_probab_prime_p(p, 25) == 0)
+        mpz_sub_ui(p, p, 2);
+    }
+  }
+  double seconds = (ProcessCpuSeconds() - start) / numbers.size();
+  mpz_clears(n, p, nullptr);
+  return seconds;
+}
+
+double CommandSeconds(const char* command, int times) {
+  double start = ChildrenCpuSeconds();
+  for (int i = 0; i < times; ++i) {
+    if (std::system(command) != 0) return -1;
+  }
+  return (ChildrenCpuSeconds() - start) / times;
+}
+
+double OpensslRandomPrimes(int primes) {
+  double startup = CommandSeconds("openssl prime 3 >/dev/null", primes);
+  double total = CommandSeconds("openssl prime -generate -bits 1536 >/dev/null", primes);
+  return startup < 0 || total < 0 ? -1 : total - startup;
+}
+#endif
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  size_t m = v.size() / 2;
+  return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+// "median [min, max]" of the values, with the unit's scale applied.
+std::string Summary(const std::vector<double>& v, double scale, const char* format) {
+  char text[96];
+  auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+  std::snprintf(text, sizeof text, format, Median(v) * scale, *lo * scale, *hi * scale);
+  return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int rounds = 3, primes = 50;
+  bool openssl = true;
+  std::string label = sizeof(void*) == 8 ? "64-bit" : "32-bit";
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc) {
+      rounds = std::atoi(argv[++i]);
+    } else if (!std::strcmp(argv[i], "--primes") && i + 1 < argc) {
+      primes = std::atoi(argv[++i]);
+    } else if (!std::strcmp(argv[i], "--no-openssl")) {
+      openssl = false;
+    } else if (!std::strcmp(argv[i], "--label") && i + 1 < argc) {
+      label = argv[++i];
+    } else {
+      std::fprintf(stderr, "usage: %s [--rounds N] [--primes N] [--no-openssl] [--label TEXT]\n",
+                   argv[0]);
+      return 2;
+    }
+  }
+#ifdef _WIN32
+  openssl = false;
+#endif
+
+  struct Case {
+    const char* name;
+    Step step;
+    bool random;
+  };
+  const Case cases[] = {{"next prime after 10^1023 + 12345", Step::kNext, false},
+                        {"next prime after random 1024-digit numbers", Step::kNext, true},
+                        {"previous prime before 10^1023 + 12345", Step::kPrevious, false},
+                        {"previous prime before random 1024-digit numbers", Step::kPrevious, true}};
+  const std::string random_name =
+      "random 1536-bit prime (" + std::to_string(primes) + " per round)";
+  // times[case][party]: one value per round.
+  std::map<std::string, std::map<std::string, std::vector<double>>> times;
+  std::vector<std::string> order;
+  for (const Case& c : cases)
+    order.push_back(c.name);
+  order.push_back(random_name);
+
+  for (int round = 1; round <= rounds; ++round) {
+    for (const Case& c : cases) {
+      const std::vector<std::string> numbers = Numbers(c.random);
+      times[c.name]["Veltrum"].push_back(VeltrumStep(c.step, numbers));
+#ifndef _WIN32
+      times[c.name]["GMP"].push_back(GmpStep(c.step, numbers));
+#endif
+      std::fprintf(stderr, "round %d: %s done\n", round, c.name);
+    }
+    times[random_name]["Veltrum"].push_back(VeltrumRandomPrimes(primes));
+#ifndef _WIN32
+    if (openssl) {
+      double s = OpensslRandomPrimes(primes);
+      if (s > 0) times[random_name]["OpenSSL"].push_back(s);
+    }
+#endif
+    std::fprintf(stderr, "round %d: %s done\n", round, random_name.c_str());
+  }
+
+  std::printf("%s, %d rounds; CPU ms per number (per prime): median [min, max]\n", label.c_str(),
+              rounds);
+  std::printf("%-50s %-24s %-24s %s\n", "case", "Veltrum", "peer", "Veltrum / peer");
+  for (const std::string& name : order) {
+    const auto& parties = times[name];
+    const std::vector<double>& ours = parties.at("Veltrum");
+    bool any_peer = false;
+    for (const auto& [peer, theirs] : parties) {
+      if (peer == "Veltrum") continue;
+      any_peer = true;
+      // Ratios of the same round, so that both sides saw the same load.
+      std::vector<double> ratios;
+      for (size_t r = 0; r < ours.size() && r < theirs.size(); ++r)
+        ratios.push_back(ours[r] / theirs[r]);
+      std::printf("%-50s %-24s %-24s %s\n", name.c_str(),
+                  Summary(ours, 1e3, "%.0f [%.0f, %.0f]").c_str(),
+                  (peer + " " + Summary(theirs, 1e3, "%.0f [%.0f, %.0f]")).c_str(),
+                  Summary(ratios, 1, "%.3f [%.3f, %.3f]").c_str());
+    }
+    if (!any_peer) {
+      std::printf("%-50s %-24s\n", name.c_str(), Summary(ours, 1e3, "%.0f [%.0f, %.0f]").c_str());
+    }
+  }
+  return 0;
+}
