@@ -115,13 +115,15 @@ test_deb() {
   local out
   mapfile -t out < <(LD_LIBRARY_PATH=$libdir "$work/veltrum_next_prime" "$n")
   [ "${out[0]}" = "Veltrum V$(dpkg-deb -f "$library" Version)" ] || fail "VL_getVerA: ${out[0]}"
-  # Both are primes (factor prints the number once) and none lies between.
+  # Both are primes (factor prints the number once) and none lies between
+  # them but n itself, which may be prime.
   local previous=${out[1]} next=${out[2]} k
   for k in "$previous" "$next"; do
     [ "$(factor "$k")" = "$k: $k" ] || fail "$k, said to be a prime near $n, is not one"
   done
   [ "$previous" -lt "$n" ] && [ "$next" -gt "$n" ] || fail "$previous < $n < $next"
   for ((k = previous + 1; k < next; k++)); do
+    [ "$k" -eq "$n" ] && continue
     [ "$(factor "$k" | wc -w)" -gt 2 ] || fail "the prime $k lies between $previous and $next"
   done
   echo "previous and next prime of $n: $previous, $next"
