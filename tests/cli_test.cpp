@@ -158,7 +158,8 @@ TEST_F(CommandLineProgram, InterruptedWriteLeavesNothing) {
   // SIGTERM while the whole range is being written.
   Shell(
       "\"$T\" 0 4294967295 --file & pid=$!; "
-      "while ! ls -A | grep -q part; do sleep 0.02; done; sleep 0.3; "
+      "i=0; while ! ls -A | grep -q part && [ $i -lt 1000 ]; do sleep 0.02; i=$((i+1)); done; "
+      "sleep 0.3; "
       "kill -TERM $pid; wait $pid; echo $? > ../status");
   EXPECT_EQ(Status(), 128 + 15);
   EXPECT_TRUE(NoFiles());
