@@ -23,21 +23,24 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <random>
 #include <string>
 #include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
-#else
-#include <gmp.h>
-#include <sys/resource.h>
-#include <time.h>
 #endif
 
+#include "bench_cases.h"
 #include "veltrum.h"
 
 namespace {
+
+using veltrum_bench::Numbers;
+using veltrum_bench::Step;
+#ifndef _WIN32
+using veltrum_bench::OpensslRandomPrimeSeconds;
+using veltrum_bench::ProcessCpuSeconds;
+#endif
 
 #ifdef _WIN32
 // The exports the benchmark calls, bound from Veltrum.dll by name.
@@ -102,36 +105,7 @@ const Library& Veltrum() {
   return lib;
 }
 
-double ProcessCpuSeconds() {
-  timespec ts;
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-  return ts.tv_sec + ts.tv_nsec * 1e-9;
-}
-
-double ChildrenCpuSeconds() {
-  rusage usage;
-  getrusage(RUSAGE_CHILDREN, &usage);
-  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-}
 #endif
-
-// 10^1023 + 12345, or four random 1024-digit numbers from a fixed seed.
-std::vector<std::string> Numbers(bool random) {
-  if (!random) return {"1" + std::string(1018, '0') + "12345"};
-  std::mt19937_64 rng(20261212);
-  std::vector<std::string> numbers;
-  for (int k = 0; k < 4; ++k) {
-    std::string digits(1024, '0');
-    for (char& c : digits)
-      c = static_cast<char>('0' + rng() % 10);
-    digits[0] = static_cast<char>('1' + rng() % 9);
-    numbers.push_back(digits);
-  }
-  return numbers;
-}
-
-enum class Step { kNext, kPrevious };
 
 // CPU seconds per number.
 double VeltrumStep(Step step, const std::vector<std::string>& numbers) {
@@ -169,31 +143,11 @@ double GmpStep(Step step, const std::vector<std::string>& numbers) {
   double start = ProcessCpuSeconds();
   for (const std::string& text : numbers) {
     mpz_set_str(n, text.c_str(), 10);
-    if (step == Step::kNext) {
-      mpz_nextprime(p, n);
-    } else {
-      mpz_sub_ui(p, n, mpz_odd_p(n) ? 2 : 1);
-      while (mpz_probab_prime_p(p, 25) == 0)
-        mpz_sub_ui(p, p, 2);
-    }
+    veltrum_bench::GmpStep(step, p, n);
   }
   double seconds = (ProcessCpuSeconds() - start) / numbers.size();
   mpz_clears(n, p, nullptr);
   return seconds;
-}
-
-double CommandSeconds(const char* command, int times) {
-  double start = ChildrenCpuSeconds();
-  for (int i = 0; i < times; ++i) {
-    if (std::system(command) != 0) return -1;
-  }
-  return (ChildrenCpuSeconds() - start) / times;
-}
-
-double OpensslRandomPrimes(int primes) {
-  double startup = CommandSeconds("openssl prime 3 >/dev/null", primes);
-  double total = CommandSeconds("openssl prime -generate -bits 1536 >/dev/null", primes);
-  return startup < 0 || total < 0 ? -1 : total - startup;
 }
 #endif
 
@@ -266,7 +220,7 @@ int main(int argc, char** argv) {
     times[random_name]["Veltrum"].push_back(VeltrumRandomPrimes(primes));
 #ifndef _WIN32
     if (openssl) {
-      double s = OpensslRandomPrimes(primes);
+      double s = OpensslRandomPrimeSeconds(primes);
       if (s > 0) times[random_name]["OpenSSL"].push_back(s);
     }
 #endif

@@ -13,48 +13,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <random>
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
-#include <time.h>
 #include <unistd.h>
 
+#include "bench_cases.h"
 #include "veltrum.h"
 
 namespace {
 
-// CPU time of this process, in seconds.
-double ProcessCpuSeconds() {
-  timespec ts;
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-  return ts.tv_sec + ts.tv_nsec * 1e-9;
-}
-
-// User + system time of the finished children, in seconds.
-double ChildrenCpuSeconds() {
-  rusage usage;
-  getrusage(RUSAGE_CHILDREN, &usage);
-  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-}
-
-// 10^1023 + 12345 and four random 1024-digit numbers (fixed seed, so every
-// peer gets the same ones).
-std::vector<std::string> Numbers(bool random) {
-  if (!random) return {"1" + std::string(1018, '0') + "12345"};
-  std::mt19937_64 rng(20261212);
-  std::vector<std::string> numbers;
-  for (int k = 0; k < 4; ++k) {
-    std::string digits(1024, '0');
-    for (char& c : digits)
-      c = static_cast<char>('0' + rng() % 10);
-    digits[0] = static_cast<char>('1' + rng() % 9);
-    numbers.push_back(digits);
-  }
-  return numbers;
-}
+using veltrum_bench::Numbers;
+using veltrum_bench::ProcessCpuSeconds;
+using veltrum_bench::Step;
 
 std::map<std::string, double>& MeanSeconds() {
   static std::map<std::string, double> means;
@@ -65,8 +36,6 @@ void Record(benchmark::State& state, const std::string& key, double seconds) {
   state.SetIterationTime(seconds);
   MeanSeconds()[key] = seconds;
 }
-
-enum class Step { kNext, kPrevious };
 
 void VeltrumStep(benchmark::State& state, std::string key, Step step, bool random) {
   std::vector<std::string> numbers = Numbers(random);
@@ -90,9 +59,6 @@ void VeltrumStep(benchmark::State& state, std::string key, Step step, bool rando
   VB_delete(to);
 }
 
-// GMP 6.2 has no previous-prime function: odd candidates downward, each
-// through mpz_probab_prime_p (its own trial division, then BPSW and one more
-// Miller-Rabin round at 25 repetitions, as mpz_nextprime uses).
 void GmpStep(benchmark::State& state, std::string key, Step step, bool random) {
   std::vector<std::string> numbers = Numbers(random);
   mpz_t n, p;
@@ -101,13 +67,7 @@ void GmpStep(benchmark::State& state, std::string key, Step step, bool random) {
     double start = ProcessCpuSeconds();
     for (const std::string& text : numbers) {
       mpz_set_str(n, text.c_str(), 10);
-      if (step == Step::kNext) {
-        mpz_nextprime(p, n);
-      } else {
-        mpz_sub_ui(p, n, mpz_odd_p(n) ? 2 : 1);
-        while (mpz_probab_prime_p(p, 25) == 0)
-          mpz_sub_ui(p, p, 2);
-      }
+      veltrum_bench::GmpStep(step, p, n);
     }
     Record(state, key, (ProcessCpuSeconds() - start) / numbers.size());
   }
@@ -162,19 +122,11 @@ void VeltrumRandomPrime(benchmark::State& state, std::string key) {
   VB_delete(b);
 }
 
-// CPU seconds per run of a shell command (the shell's own share included).
-double ProcessSeconds(const char* command, int times) {
-  double start = ChildrenCpuSeconds();
-  for (int i = 0; i < times; ++i) {
-    if (std::system(command) != 0) return -1;
-  }
-  return (ChildrenCpuSeconds() - start) / times;
-}
-
 void OpensslRandomPrime(benchmark::State& state, std::string key) {
   for (auto _ : state) {
-    double startup = ProcessSeconds("openssl prime 3 >/dev/null", kRandomPrimes);
-    double total = ProcessSeconds("openssl prime -generate -bits 1536 >/dev/null", kRandomPrimes);
+    double startup = veltrum_bench::CommandSeconds("openssl prime 3 >/dev/null", kRandomPrimes);
+    double total = veltrum_bench::CommandSeconds("openssl prime -generate -bits 1536 >/dev/null",
+                                                 kRandomPrimes);
     if (startup < 0 || total < 0) {
       state.SkipWithError("openssl failed");
       break;
