@@ -133,7 +133,8 @@ if(TARAVEL_BUILD_TESTS)
 
   # Checks the unpacked Windows zip from outside: starts its Taravel.exe and
   # drives it by window messages (scripts/test-packages.sh).
-  add_executable(taravel_package_check tests/win/package_check_main.cpp)
+  add_executable(taravel_package_check tests/win/package_check_main.cpp
+    tests/win/gui_test_support.cpp)
   target_include_directories(taravel_package_check PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 endif()
 

@@ -700,11 +700,7 @@ TEST(GeneratorAppTest, F1KeyInTheRunningDialogOpensTheAboutBox) {
     order.push_back(guitest::WindowText(dialog));
     if (order.size() == 1) {  // the main dialog: the user presses F1
       ::SetForegroundWindow(dialog);
-      INPUT keys[2] = {};
-      keys[0].type = keys[1].type = INPUT_KEYBOARD;
-      keys[0].ki.wVk = keys[1].ki.wVk = VK_F1;
-      keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
-      ::SendInput(2, keys, sizeof(INPUT));
+      guitest::PressKey(VK_F1);
     } else {  // the About box: close it, then the main dialog
       guitest::PostOk(dialog);
       guitest::PostCancel(::GetWindow(dialog, GW_OWNER));

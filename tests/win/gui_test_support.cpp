@@ -46,6 +46,14 @@ std::vector<HWND> ThreadWindows() {
   return windows;
 }
 
+UINT PressKey(WORD key) {
+  INPUT keys[2] = {};
+  keys[0].type = keys[1].type = INPUT_KEYBOARD;
+  keys[0].ki.wVk = keys[1].ki.wVk = key;
+  keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  return ::SendInput(2, keys, sizeof(INPUT));
+}
+
 std::string WindowText(HWND hwnd) {
   char text[1024] = "";
   ::GetWindowTextA(hwnd, text, sizeof text);

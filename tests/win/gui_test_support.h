@@ -19,6 +19,10 @@ void PumpMessages(DWORD milliseconds = 50, const std::function<bool(MSG*)>& filt
 std::vector<HWND> ThreadWindows();
 
 std::string WindowText(HWND hwnd);
+
+// A key pressed and released on the keyboard (SendInput), into the focused
+// window of the foreground window; returns the number of events sent (2).
+UINT PressKey(WORD key);
 std::string ClassName(HWND hwnd);
 
 // While it lives, a timer looks for dialog windows of this thread that did

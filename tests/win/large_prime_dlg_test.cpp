@@ -159,11 +159,7 @@ class LargePrimeDlgTest : public ::testing::Test {
   // A key pressed and released on the keyboard, into the focused window of
   // the foreground window.
   void PressKey(WORD key) {
-    INPUT keys[2] = {};
-    keys[0].type = keys[1].type = INPUT_KEYBOARD;
-    keys[0].ki.wVk = keys[1].ki.wVk = key;
-    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    ASSERT_EQ(::SendInput(2, keys, sizeof(INPUT)), 2u);
+    ASSERT_EQ(guitest::PressKey(key), 2u);
     Pump();
   }
   void EnterNumber(const std::string& text) {
@@ -547,11 +543,7 @@ TEST_F(LargePrimeDlgTest, F1OpensTheHelpTopicOfTheWindow) {
   // The F1 key, pressed in the number window.
   ::SetForegroundWindow(Large().m_hWnd);
   ::SetFocus(Large().m_edit.m_hWnd);
-  INPUT keys[2] = {};
-  keys[0].type = keys[1].type = INPUT_KEYBOARD;
-  keys[0].ki.wVk = keys[1].ki.wVk = VK_F1;
-  keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
-  ASSERT_EQ(::SendInput(2, keys, sizeof(INPUT)), 2u);
+  ASSERT_EQ(guitest::PressKey(VK_F1), 2u);
   Pump(500);
   HWND help = ::FindWindowA("HH Parent", nullptr);
   ASSERT_NE(help, nullptr);

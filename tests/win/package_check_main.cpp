@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "res/resource.h"
+#include "tests/win/gui_test_support.h"
 
 namespace {
 
@@ -129,11 +130,7 @@ void PressF1In(HWND window, HWND focus) {
   ::AttachThreadInput(self, target, TRUE);
   ::SetForegroundWindow(window);
   ::SetFocus(focus);
-  INPUT keys[2] = {};
-  keys[0].type = keys[1].type = INPUT_KEYBOARD;
-  keys[0].ki.wVk = keys[1].ki.wVk = VK_F1;
-  keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
-  ::SendInput(2, keys, sizeof(INPUT));
+  guitest::PressKey(VK_F1);
   ::AttachThreadInput(self, target, FALSE);
 }
 
