@@ -7,9 +7,7 @@
 
 #include "engine/engine_tables.h"
 #include "engine/isqrt.h"
-#include "engine/stretch_sieve.h"
-#include "engine/upper_bound.h"
-#include "engine/wheel_sieve.h"
+#include "engine/prime_slices.h"
 #include "text/decimal_format.h"
 
 namespace taravel {
@@ -19,10 +17,6 @@ uint32_t* PrimeListArray;
 char FactorText[FactorTextSize];
 
 namespace {
-
-const uint32_t* const SmallPrimesEnd = SmallPrimes + SmallPrimesCount;
-const uint32_t* const TopPrimesBegin = TopPrimes;
-const uint32_t* const TopPrimesEnd = TopPrimes + TopPrimesCount;
 
 void Append(char*& out, const char* text) {
   const size_t n = std::strlen(text);
@@ -75,30 +69,6 @@ void WritePrimeSentence(uint32_t n) {
   *out = '\0';
 }
 
-// Fills the array with the primes of (lo, hi]: SmallPrimes, then the sieve
-// up to E, then TopPrimes. Returns the end of the filled part.
-uint32_t* FillPrimeListArray(uint32_t* out, uint32_t lo, uint32_t hi) {
-  const uint32_t E = TablesComplete && hi > TopPrimesBound ? TopPrimesBound : hi;
-  uint32_t start;
-  if (lo <= SmallPrimesLimit) {
-    const uint32_t* first = UpperBound(SmallPrimes, SmallPrimesEnd, lo);
-    out = std::copy(first, SmallPrimesEnd, out);
-    start = SmallPrimesLimit;
-  } else if (lo % 30 != 0) {  // one turn, trimmed below lo by SieveSegment
-    const uint32_t A = lo - lo % 30;
-    const uint32_t e = E - 30 > A ? A + 30 : E;
-    SieveSegment(&out, A, e, Isqrt(A), Isqrt(e));
-    start = e;
-  } else {
-    start = lo;
-  }
-  // The aligned rest (start, E] lies above lo: one stretch, whose sieve
-  // carries each prime's next multiple from segment to segment.
-  out = CollectStretch(out, start, E);
-  if (hi != E) out = std::copy(TopPrimesBegin, UpperBound(TopPrimesBegin, TopPrimesEnd, hi), out);
-  return out;
-}
-
 }  // namespace
 
 uint32_t CollectPrimes() {
@@ -123,7 +93,8 @@ uint32_t CollectPrimes() {
   PrimeList = {nullptr, nullptr};
   PrimeListArray = static_cast<uint32_t*>(std::malloc(std::max(count, 1u) * sizeof(uint32_t)));
   if (PrimeListArray == nullptr) return 0;
-  const uint32_t* end = FillPrimeListArray(PrimeListArray, q.lo, q.hi);
+  // SmallPrimes above lo, the sieve up to 4294875367 (one stretch), TopPrimes.
+  const uint32_t* end = PrimeSlices().CollectAll(PrimeListArray);
   PrimeList = {PrimeListArray, end};
   return static_cast<uint32_t>(end - PrimeListArray);
 }

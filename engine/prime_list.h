@@ -3,8 +3,9 @@
 //
 // A range inside SmallPrimes, or above 4294875367, is a view into the tables
 // (nothing is copied). Any other range gets one PrimeListArray of exactly
-// piHi - piLo numbers: SmallPrimes copied, the stretch between the tables
-// sieved as one stretch (CollectStretch), TopPrimes copied.
+// piHi - piLo numbers, filled by PrimeSlices::CollectAll: SmallPrimes
+// copied, the stretch between the tables sieved as one stretch, TopPrimes
+// copied.
 #pragma once
 #include <cstdint>
 

@@ -58,9 +58,10 @@ bool PrimeSlices::Allocate() {
   return array_ != nullptr;
 }
 
-PrimeListView PrimeSlices::NextOfView(const uint32_t*& position, const uint32_t* end) {
+PrimeListView PrimeSlices::NextOfView(const uint32_t*& position, const uint32_t* end,
+                                      bool bounded) {
   const uint32_t* first = position;
-  position += std::min<size_t>(end - position, maxPrimes_);
+  position = bounded ? position + std::min<size_t>(end - position, maxPrimes_) : end;
   return {first, position};
 }
 
@@ -72,42 +73,52 @@ void PrimeSlices::EnterTopStage() {
       q.hi != stretchEnd_ ? UpperBound(TopPrimes, TopPrimes + TopPrimesCount, q.hi) : TopPrimes;
 }
 
-PrimeListView PrimeSlices::Next() {
+PrimeListView PrimeSlices::NextRun(uint32_t* out, bool bounded) {
   const QueryStateRecord& q = QueryState;
   for (;;) {
     switch (stage_) {
       case Stage::Small:
-        if (viewPosition_ != viewEnd_) return NextOfView(viewPosition_, viewEnd_);
+        if (viewPosition_ != viewEnd_) return NextOfView(viewPosition_, viewEnd_, bounded);
         stage_ = q.hi <= SmallPrimesLimit ? Stage::Done : Stage::Stretch;
         break;
       case Stage::FirstTurn: {  // one turn, trimmed below lo by SieveSegment
         const uint32_t A = q.lo - q.lo % 30;
         const uint32_t e = stretchEnd_ - 30 > A ? A + 30 : stretchEnd_;
-        uint32_t* out = array_;
-        SieveSegment(&out, A, e, Isqrt(A), Isqrt(e));
+        uint32_t* last = out;
+        SieveSegment(&last, A, e, Isqrt(A), Isqrt(e));
         stretch_.start = e;
         stage_ = Stage::Stretch;
-        if (out != array_) return {array_, out};
+        if (last != out) return {out, last};
         break;
       }
       case Stage::Stretch:
         while (stretch_.start != stretchEnd_) {
-          const uint32_t end = stretchEnd_ - stretch_.start > sliceNumbers_
+          const uint32_t end = bounded && stretchEnd_ - stretch_.start > sliceNumbers_
                                    ? stretch_.start + sliceNumbers_
                                    : stretchEnd_;
-          const uint32_t* last = CollectStretchPart(array_, stretch_, end);
-          if (last != array_) return {array_, last};
+          const uint32_t* last = CollectStretchPart(out, stretch_, end);
+          if (last != out) return {out, last};
         }
         EnterTopStage();
         break;
       case Stage::Top:
-        if (viewPosition_ != viewEnd_) return NextOfView(viewPosition_, viewEnd_);
+        if (viewPosition_ != viewEnd_) return NextOfView(viewPosition_, viewEnd_, bounded);
         stage_ = Stage::Done;
         break;
       case Stage::Done:
-        return {array_, array_};
+        return {out, out};
     }
   }
+}
+
+PrimeListView PrimeSlices::Next() {
+  return NextRun(array_, true);
+}
+
+uint32_t* PrimeSlices::CollectAll(uint32_t* out) {
+  for (PrimeListView run = NextRun(out, false); run.begin != run.end; run = NextRun(out, false))
+    out = run.begin == out ? out + (run.end - run.begin) : std::copy(run.begin, run.end, out);
+  return out;
 }
 
 }  // namespace taravel

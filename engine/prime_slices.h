@@ -8,7 +8,8 @@
 // time into the one array owned here (the stretch sieve carries its state
 // from run to run), and the TopPrimes up to hi (views). Every run holds at
 // most MaxPrimes() primes; put together they are exactly the primes of
-// (lo, hi].
+// (lo, hi]. CollectAll runs the same stages without the bound, straight
+// into a caller's array: the list of CollectPrimes.
 //
 // Reads QueryState (after QueryRange, for a range request). Uses the stretch
 // sieve's process-wide state, so only one PrimeSlices may be handing out runs
@@ -42,10 +43,18 @@ class PrimeSlices {
   // The next run, empty (begin = end) once every prime has been handed out.
   PrimeListView Next();
 
+  // Every prime not yet handed out, stored at out (room for piHi - piLo
+  // numbers): the tables' primes copied, the rest sieved in place as one
+  // stretch. Needs no Allocate. Returns the position after the last one.
+  uint32_t* CollectAll(uint32_t* out);
+
  private:
   enum class Stage { Small, FirstTurn, Stretch, Top, Done };
 
-  PrimeListView NextOfView(const uint32_t*& position, const uint32_t* end);
+  // The next run; a sieved one is stored at out. bounded: at most
+  // MaxPrimes() primes and SliceNumbers numbers sieved.
+  PrimeListView NextRun(uint32_t* out, bool bounded);
+  PrimeListView NextOfView(const uint32_t*& position, const uint32_t* end, bool bounded);
   void EnterTopStage();
 
   const uint32_t sliceNumbers_;
