@@ -256,7 +256,7 @@ bool WriteSlices(PrimeSlices& slices, char* text, ListingSink& sink, uint64_t* c
 }
 
 // The listing for the file alone, slice by slice in bounded memory.
-void StreamListing(GenerateView& view) {
+void StreamListing(GenerateView& view, uint32_t chars) {
   PrimeSlices slices(s_listingSliceNumbers);
   // A prime takes at most 10 digits and a separator; a group boundary one
   // character more, at most nine times.
@@ -269,7 +269,7 @@ void StreamListing(GenerateView& view) {
   }
   char name[FileNameSize];
   OutputFileName(view, name);
-  std::unique_ptr<ListingSink> sink = view.OpenListing(name);
+  std::unique_ptr<ListingSink> sink = view.OpenListing(name, chars);
   if (sink == nullptr) {
     std::free(text);
     ReportFileFailure(view, name, OutputFileResult::NotCreated);
@@ -329,7 +329,7 @@ void RunGenerate(GenerateView& view) {
     if (chars == 0)
       ShowNoPrime(view);
     else if (!factorize && !view.m_bLeftWindow)
-      StreamListing(view);
+      StreamListing(view, chars);
     else
       ProduceInOneBuffer(view, chars, factorize);
   }
@@ -347,7 +347,7 @@ void WriteOutputFile(GenerateView& view, const char* text, uint32_t length) {
   char name[FileNameSize];
   OutputFileName(view, name);
   OutputFileResult result = OutputFileResult::NotCreated;
-  if (std::unique_ptr<ListingSink> sink = view.OpenListing(name)) {
+  if (std::unique_ptr<ListingSink> sink = view.OpenListing(name, text ? length : 0)) {
     if (text != nullptr) sink->Write(text, length);
     result = sink->Finish();
   }

@@ -150,12 +150,7 @@ class TerminalView final : public GenerateView {
   }
 
   void UpdateTipText(int id, const char* text) override {
-    if (id == IDC_LEFT_WINDOW) {
-      characters_ = text;
-      listingChars_ = 0;
-      for (const char* c = text; *c != ' ' && *c != '\0'; ++c)
-        if (*c != ',') listingChars_ = listingChars_ * 10 + static_cast<uint64_t>(*c - '0');
-    }
+    if (id == IDC_LEFT_WINDOW) characters_ = text;
     if (id == IDC_TEXT_FILE) linesAndBytes_ = text;
     if (id == IDC_OUTPUT && *text != '\0') {
       collectTime_ = text;
@@ -190,7 +185,7 @@ class TerminalView final : public GenerateView {
   void BringToFront() override {}
   void ShowNormal() override {}
 
-  std::unique_ptr<ListingSink> OpenListing(const char* name) override;
+  std::unique_ptr<ListingSink> OpenListing(const char* name, uint32_t length) override;
 
   bool stdoutFailed() const { return stdoutFailed_; }
 
@@ -202,7 +197,6 @@ class TerminalView final : public GenerateView {
   bool failed_ = false;
   bool stdoutFailed_ = false;
   int fileError_ = 0;  // why the file failed, for the message
-  uint64_t listingChars_ = 0;
   std::string time_, count_, characters_, linesAndBytes_, collectTime_, renderTime_;
   std::string fileName_, sentence_;
 };
@@ -213,7 +207,8 @@ class TerminalView final : public GenerateView {
 // feed after it.
 class TerminalSink final : public ListingSink {
  public:
-  TerminalSink(TerminalView& view, const char* name) : view_(view), name_(name) {
+  TerminalSink(TerminalView& view, const char* name, uint32_t length)
+      : view_(view), name_(name), length_(length) {
     if (view.toFile_) {
       file_ = std::make_unique<ListingFile>(name);
       if (!file_->created()) {
@@ -235,7 +230,7 @@ class TerminalSink final : public ListingSink {
       if (!WriteToStandardOutput(text, length)) StopPrinting();
     }
     written_ += length;
-    view_.progress_.SetShare(written_, view_.listingChars_);
+    view_.progress_.SetShare(written_, length_);
     return live();
   }
 
@@ -279,14 +274,15 @@ class TerminalSink final : public ListingSink {
 
   TerminalView& view_;
   std::string name_;
+  const uint64_t length_;  // characters of the whole listing, for the progress line
   std::unique_ptr<ListingFile> file_;
   OutputFileResult fileResult_ = OutputFileResult::Written;
   bool printing_ = false, printed_ = false;
   uint64_t written_ = 0;
 };
 
-std::unique_ptr<ListingSink> TerminalView::OpenListing(const char* name) {
-  auto sink = std::make_unique<TerminalSink>(*this, name);
+std::unique_ptr<ListingSink> TerminalView::OpenListing(const char* name, uint32_t length) {
+  auto sink = std::make_unique<TerminalSink>(*this, name, length);
   if (!sink->live()) return nullptr;
   return sink;
 }
