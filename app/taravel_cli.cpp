@@ -218,12 +218,12 @@ class TerminalSink final : public ListingSink {
       }
     }
     printing_ = view.toStdout_;
-    view.progress_.SetPhase("writing the listing");
   }
 
   bool live() const { return file_ != nullptr || printing_; }
 
   bool Write(const char* text, size_t length) override {
+    if (written_ == 0) view_.progress_.SetPhase("writing the listing");
     if (file_ && !file_->Write(text, length)) DropFile();
     if (printing_) {
       printed_ = true;
