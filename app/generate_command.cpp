@@ -256,7 +256,7 @@ bool WriteSlices(PrimeSlices& slices, char* text, ListingSink& sink, uint64_t* c
 }
 
 // The listing for the file alone, slice by slice in bounded memory.
-void StreamListing(GenerateView& view, uint32_t chars) {
+void StreamListingToFile(GenerateView& view, uint32_t chars) {
   PrimeSlices slices(s_listingSliceNumbers);
   // A prime takes at most 10 digits and a separator; a group boundary one
   // character more, at most nine times.
@@ -329,7 +329,7 @@ void RunGenerate(GenerateView& view) {
     if (chars == 0)
       ShowNoPrime(view);
     else if (!factorize && !view.m_bLeftWindow)
-      StreamListing(view, chars);
+      StreamListingToFile(view, chars);
     else
       ProduceInOneBuffer(view, chars, factorize);
   }
