@@ -7,6 +7,7 @@
 
 #include "engine/isqrt.h"
 #include "engine/stretch_sieve.h"
+#include "engine/table_pages.h"
 #include "engine/upper_bound.h"
 #include "engine/wheel.h"
 #include "engine/wheel_sieve.h"
@@ -17,7 +18,11 @@ uint32_t SmallPrimes[SmallPrimesCount];
 uint32_t TopPrimes[TopPrimesCount];
 uint32_t Primorials[7];
 uint32_t PrimorialTotients[7];
-uint32_t PhiTable[PhiTableSize];
+// On a huge-page boundary where the system offers huge pages for it.
+#if defined(__linux__)
+alignas(HugePageBytes)
+#endif
+    uint32_t PhiTable[PhiTableSize];
 uint8_t CoprimeTurns[CoprimeTurnsCount];
 char DigitQuads[10000][4];
 uint32_t TablesComplete;
@@ -167,9 +172,24 @@ void BuildDigitQuads() {
         }
 }
 
+// Every table is written in full, so its pages are made present at once.
+// PhiTable's huge page instead comes at its first write, in BuildPhiTable:
+// the page the system clears is then still in the cache when it is filled.
+void PrepareTablePages() {
+  if (!AdviseHugePage(PhiTable)) PrefaultPages(PhiTable, sizeof PhiTable);
+  PrefaultPages(SmallPrimes, sizeof SmallPrimes);
+  PrefaultPages(TopPrimes, sizeof TopPrimes);
+  PrefaultPages(CoprimeTurns, sizeof CoprimeTurns);
+  PrefaultPages(DigitQuads, sizeof DigitQuads);
+  PrefaultPages(WheelSteps, sizeof WheelSteps);
+  PrefaultPages(SegmentFlags, sizeof SegmentFlags);
+  PrefaultStretchSieve();
+}
+
 }  // namespace
 
 void InitPrimeTables() {
+  PrepareTablePages();
   BuildCoprimeTurns();  // the stretch sieve starts from it
   BuildSmallPrimes();
   if (!BuildTopPrimes()) return;  // TablesComplete stays 0

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
 #include <cstring>
 
 #include "engine/engine_tables.h"
@@ -118,12 +117,13 @@ inline uint32_t Quotient(uint32_t n, double nd, uint32_t d, double reciprocal) {
   return q;
 }
 
+// Bit by bit from the top: every 32-bit x has a root below 2^11.
 uint32_t FloorCubeRoot(uint32_t x) {
-  auto r = static_cast<uint32_t>(std::cbrt(static_cast<double>(x)));
-  while (uint64_t{r} * r * r > x)
-    --r;
-  while (uint64_t{r + 1} * (r + 1) * (r + 1) <= x)
-    ++r;
+  uint32_t r = 0;
+  for (uint32_t bit = 1u << 10; bit != 0; bit >>= 1) {
+    const uint64_t t = r | bit;
+    if (t * t * t <= x) r |= bit;
+  }
   return r;
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/engine_tables.h"
 #include "engine/isqrt.h"
+#include "engine/table_pages.h"
 #include "engine/upper_bound.h"
 #include "engine/wheel.h"
 #include "engine/wheel_sieve.h"
@@ -14,8 +15,8 @@ namespace taravel {
 
 namespace {
 
-constexpr uint32_t Bytes = 1u << 18;          // flag bytes per segment
-constexpr uint32_t Numbers = Bytes / 8 * 30;  // numbers per segment
+constexpr uint32_t Bytes = 1u << 18;          // flag bytes of the widest segment
+constexpr uint32_t Numbers = Bytes / 8 * 30;  // numbers of the widest segment
 constexpr uint32_t ChunkBytes = 1u << 15;     // what the level-1 cache holds well
 // Primes up to DenseLimit strike a chunk at least 16 times.
 constexpr uint32_t DenseLimit = ChunkBytes / 16;
@@ -202,14 +203,28 @@ constexpr auto BitOffsets = [] {
 // eight turns (64 bytes; the bytes after the segment's last wheel number are
 // 0). Each segment carries its primes' next multiples relative to its own end,
 // so a later call continues from there.
+// The numbers of a segment for a stretch ending at `end`: the flag bytes
+// hold about four strikes of the largest sieving prime (the square root of
+// end), but no fewer than one level-1 chunk. A short stretch near the start,
+// like the one that builds SmallPrimes, then stays in the level-1 cache and
+// touches only the first pages of Flags.
+uint32_t SegmentNumbersFor(uint32_t end) {
+  const uint32_t root = Isqrt(end);
+  uint32_t bytes = ChunkBytes;
+  while (bytes < 4 * root && bytes < Bytes)
+    bytes *= 2;
+  return bytes / 8 * 30;
+}
+
 template <typename Visit>
 void SieveStretch(StretchPosition& position, uint32_t end, Visit&& visit) {
   const uint32_t dense = CountNotAbove(SievingPrimes, SievingPrimesEnd, DenseLimit);
+  const uint32_t numbers = SegmentNumbersFor(end);
   uint32_t start = position.start;
   uint32_t primes = position.primes;  // records in use
   const uint32_t* nextPrime = SievingPrimes + primes;
   while (start != end) {
-    const uint32_t segEnd = end - start > Numbers ? start + Numbers : end;
+    const uint32_t segEnd = end - start > numbers ? start + numbers : end;
     const uint32_t count = WheelCount(segEnd - start);
     const uint32_t groups = (count + 63) / 64;
     FillFromPattern(start, count);
@@ -252,6 +267,11 @@ uint32_t CountStretch(uint32_t start, uint32_t end) {
       total += CandidatesInTurn(LoadTurnFlags(Flags, t));
   });
   return static_cast<uint32_t>(total);
+}
+
+void PrefaultStretchSieve() {
+  PrefaultPages(Flags, ChunkBytes);
+  PrefaultPages(NextMultiple, sizeof NextMultiple);
 }
 
 }  // namespace taravel

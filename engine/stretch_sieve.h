@@ -51,4 +51,7 @@ uint32_t* CollectStretchPart(uint32_t* out, StretchPosition& position, uint32_t 
 // The number of primes of (start, end].
 uint32_t CountStretch(uint32_t start, uint32_t end);
 
+// Makes the pages of the working arrays present (start-up; see table_pages.h).
+void PrefaultStretchSieve();
+
 }  // namespace taravel
