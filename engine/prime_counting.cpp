@@ -154,17 +154,35 @@ void FillLeafSieve(uint32_t z) {
   }
 }
 
+inline void ClearLeafBit(uint32_t i) {
+  LeafSieve[i >> 6] &= ~(uint64_t{1} << (i & 63));
+}
+
 // Clears the bits of p's multiples p * w (w a wheel number >= 1) up to
-// `limit` (a number).
+// `limit` (a number). The multiplier 1 is in slot 0, so whole turns of eight
+// steps start there; their steps are kept in registers.
 void RemoveMultiples(uint32_t b, uint32_t limit) {
   const uint32_t* const step = WheelSteps[b - 4].step;  // record of SmallPrimes[b - 1]
   const uint32_t count = WheelCount(limit);
   uint32_t i = WheelPosition(SmallPrimes[b - 1]);
-  uint32_t j = 0;  // the slot of the multiplier 1
-  while (i < count) {
-    LeafSieve[i >> 6] &= ~(uint64_t{1} << (i & 63));
+  const uint32_t s0 = step[0], s1 = step[1], s2 = step[2], s3 = step[3], s4 = step[4], s5 = step[5],
+                 s6 = step[6], s7 = step[7];
+  const uint32_t turn = s0 + s1 + s2 + s3 + s4 + s5 + s6 + s7;  // 8 p
+  if (count > turn) {
+    for (const uint32_t last = count - turn; i < last;) {
+      ClearLeafBit(i), i += s0;
+      ClearLeafBit(i), i += s1;
+      ClearLeafBit(i), i += s2;
+      ClearLeafBit(i), i += s3;
+      ClearLeafBit(i), i += s4;
+      ClearLeafBit(i), i += s5;
+      ClearLeafBit(i), i += s6;
+      ClearLeafBit(i), i += s7;
+    }
+  }
+  for (uint32_t j = 0; i < count; j = (j + 1) & 7) {  // at most eight more
+    ClearLeafBit(i);
     i += step[j];
-    j = (j + 1) & 7;
   }
 }
 
