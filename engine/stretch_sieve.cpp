@@ -177,32 +177,28 @@ void FillFromPattern(uint32_t segStart, uint32_t count) {
   }
 }
 
-// The 64 flags of eight turns from `turn` on as the bits of one word: each
-// turn's eight 0/1 bytes are gathered into one byte by a multiplication
-// whose partial products never overlap.
-uint64_t LoadFlagBits(uint32_t turn) {
-  uint64_t bits = 0;
-  for (uint32_t t = 0; t < 8; ++t)
-    bits |= (LoadTurnFlags(Flags, turn + t) * 0x0102040810204080ull) >> 56 << 8 * t;
-  return bits;
+// The eight flags of a turn as the bits of one byte: each 0/1 byte is
+// gathered by a multiplication whose partial products never overlap.
+uint32_t TurnBits(uint32_t turn) {
+  return static_cast<uint32_t>((LoadTurnFlags(Flags, turn) * 0x0102040810204080ull) >> 56);
 }
 
-// Bit b of LoadFlagBits stands for the number 30 * (b / 8) + residue above
-// the base of its eight turns.
-constexpr auto BitOffsets = [] {
+// For each byte of a turn's flags: the residues of its set bits in
+// ascending order, padded with zeros to eight, and how many there are.
+constexpr auto TurnPrimes = [] {
   struct {
-    uint32_t offset[64];
+    uint32_t residues[256][8];
+    uint32_t count[256];
   } table{};
-  for (uint32_t b = 0; b < 64; ++b)
-    table.offset[b] = 30 * (b / 8) + WheelResidues[b % 8];
+  for (uint32_t bits = 0; bits < 256; ++bits) {
+    uint32_t n = 0;
+    for (uint32_t j = 0; j < 8; ++j)
+      if (bits >> j & 1) table.residues[bits][n++] = WheelResidues[j];
+    table.count[bits] = n;
+  }
   return table;
 }();
 
-// Sieves (position.start, end] segment by segment and leaves position at
-// end; visit(segStart, groups) reads the flags of each segment, in groups of
-// eight turns (64 bytes; the bytes after the segment's last wheel number are
-// 0). Each segment carries its primes' next multiples relative to its own end,
-// so a later call continues from there.
 // The numbers of a segment for a stretch ending at `end`: the flag bytes
 // hold about four strikes of the largest sieving prime (the square root of
 // end), but no fewer than one level-1 chunk. A short stretch near the start,
@@ -216,6 +212,11 @@ uint32_t SegmentNumbersFor(uint32_t end) {
   return bytes / 8 * 30;
 }
 
+// Sieves (position.start, end] segment by segment and leaves position at
+// end; visit(segStart, groups) reads the flags of each segment, in groups of
+// eight turns (64 bytes; the bytes after the segment's last wheel number are
+// 0). Each segment carries its primes' next multiples relative to its own end,
+// so a later call continues from there.
 template <typename Visit>
 void SieveStretch(StretchPosition& position, uint32_t end, Visit&& visit) {
   const uint32_t dense = CountNotAbove(SievingPrimes, SievingPrimesEnd, DenseLimit);
@@ -249,12 +250,29 @@ uint32_t* CollectStretch(uint32_t* out, uint32_t start, uint32_t end) {
   return CollectStretchPart(out, position, end);
 }
 
+// Each turn stores all eight of its table's numbers, without a branch, into
+// a staging array, and moves its end by the number of primes among them: the
+// rest is overwritten by the next turn. The staged primes go to out in
+// blocks, so that out needs no room beyond its primes.
 uint32_t* CollectStretchPart(uint32_t* out, StretchPosition& position, uint32_t end) {
+  constexpr uint32_t StageBlock = 1024;
   SieveStretch(position, end, [&out](uint32_t base, uint32_t groups) {
-    for (uint32_t g = 0; g < groups; ++g, base += 240) {
-      for (uint64_t bits = LoadFlagBits(8 * g); bits != 0; bits &= bits - 1)
-        *out++ = base + BitOffsets.offset[std::countr_zero(bits)];
+    uint32_t stage[StageBlock + 8];
+    uint32_t staged = 0;
+    for (uint32_t t = 0; t < 8 * groups; ++t, base += 30) {
+      const uint32_t bits = TurnBits(t);
+      const uint32_t* const residues = TurnPrimes.residues[bits];
+      for (uint32_t j = 0; j < 8; ++j)
+        stage[staged + j] = base + residues[j];
+      staged += TurnPrimes.count[bits];
+      if (staged >= StageBlock) {
+        std::memcpy(out, stage, staged * sizeof *stage);
+        out += staged;
+        staged = 0;
+      }
     }
+    std::memcpy(out, stage, staged * sizeof *stage);
+    out += staged;
   });
   return out;
 }

@@ -7,15 +7,17 @@
 // (relative to the current segment) and the wheel slot of its multiplier.
 //
 // Same wheel of 30 and the same WheelSteps records as SieveSegment. A segment
-// has 262144 flag bytes (983040 numbers), so that even the largest sieving
-// prime, 65521, strikes it about four times and the per-prime cost of a
-// segment stays small. The primes up to 2048, which strike densely, go
-// through the segment one 32 KiB chunk at a time so that their stores stay in
-// the level-1 cache; each of their strike loops takes its eight steps in
+// has enough flag bytes that even the largest sieving prime of the stretch
+// strikes it about four times, so the per-prime cost of a segment stays
+// small: 32768 bytes (122880 numbers) for a stretch ending below 2^26, twice
+// that for each further factor of 4, up to 262144 bytes (983040 numbers)
+// above 2^30. The primes up to 2048, which strike densely, go through the
+// segment one 32 KiB chunk at a time so that their stores stay in the
+// level-1 cache; each of their strike loops takes its eight steps in
 // registers. A segment starts as a copy of the pattern of the multiples of 7,
 // 11, 13 and 17 (CoprimeTurns, 17017 turns of eight bits, expanded to flag
-// bytes), so those four strike nothing. (Primes that skip whole segments, and buckets
-// for them, do not occur at this segment size.)
+// bytes), so those four strike nothing. (Primes that skip whole segments, and
+// buckets for them, do not occur at these segment sizes.)
 //
 // Bounds: start a multiple of 30, 30 <= start <= end <= 2^32 - 1; every prime
 // of (start, end] is reported (QueryState.lo is not read). Positions are kept
@@ -28,7 +30,7 @@
 
 namespace taravel {
 
-inline constexpr uint32_t StretchSegmentNumbers = 983040;  // numbers per segment
+inline constexpr uint32_t StretchSegmentNumbers = 983040;  // numbers of the widest segment
 
 // Stores the primes of (start, end] at out in increasing order; returns the
 // position after the last one stored.
