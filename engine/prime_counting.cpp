@@ -60,6 +60,16 @@ uint32_t CubeRootBound(uint32_t x, uint32_t s) {
 // count `from` (the count for a larger key) and never below `floor`: a
 // galloping search, cheap when the answer lies close below `from`.
 uint32_t CountSmallPrimesBelow(uint32_t from, uint32_t floor, uint32_t key) {
+  // Most answers lie within eight entries of `from`: those entries are
+  // compared all at once, without a branch for each.
+  if (from - floor >= 8) {
+    const uint32_t* const last8 = SmallPrimes + from - 8;
+    uint32_t above = 0;
+    for (uint32_t k = 0; k < 8; ++k)
+      above += last8[k] > key;
+    if (above < 8) return from - above;
+    from -= 8;
+  }
   uint32_t step = 1;
   uint32_t high = from;  // SmallPrimes[high - 1] may exceed key
   while (high - floor > step && SmallPrimes[high - step - 1] > key) {
