@@ -99,62 +99,61 @@ void BuildPrimorials() {
 
 // Each of 7, 11, 13 and 17 divides the wheel numbers of a turn in a pattern
 // that repeats every q turns (30 is prime to q): the byte of turn t is the
-// AND of the four patterns at t mod q.
+// AND of the four patterns at t mod q. The table grows one divisor at a
+// time: the pattern of the divisors so far, one period P long, is copied q
+// times, and copy i is ANDed with q's pattern from (i P) mod q on, read from
+// q's bytes written out over P + q turns (so without a remainder per byte).
 void BuildCoprimeTurns() {
   constexpr uint32_t Divisors[4] = {7, 11, 13, 17};
-  uint8_t masks[4][17];
-  for (uint32_t k = 0; k < 4; ++k) {
-    const uint32_t q = Divisors[k];
-    for (uint32_t t = 0; t < q; ++t) {
+  uint8_t repeated[7 * 11 * 13 + 17];
+  CoprimeTurns[0] = 0xff;
+  uint32_t period = 1;
+  for (const uint32_t q : Divisors) {
+    for (uint32_t t = 0, m = 0; t < period + q; ++t, m = m + 1 == q ? 0 : m + 1) {
       uint32_t mask = 0;
       for (uint32_t j = 0; j < 8; ++j)
-        if ((30 * t + WheelResidues[j]) % q != 0) mask |= 1u << j;
-      masks[k][t] = static_cast<uint8_t>(mask);
+        if ((30 * m + WheelResidues[j]) % q != 0) mask |= 1u << j;
+      repeated[t] = static_cast<uint8_t>(mask);
     }
-  }
-  uint32_t t7 = 0, t11 = 0, t13 = 0, t17 = 0;
-  for (uint32_t t = 0; t < CoprimeTurnsCount; ++t) {
-    CoprimeTurns[t] = masks[0][t7] & masks[1][t11] & masks[2][t13] & masks[3][t17];
-    t7 = t7 == 6 ? 0 : t7 + 1;
-    t11 = t11 == 10 ? 0 : t11 + 1;
-    t13 = t13 == 12 ? 0 : t13 + 1;
-    t17 = t17 == 16 ? 0 : t17 + 1;
+    for (uint32_t i = q; i-- > 0;) {  // copy 0 is the source: it goes last
+      const uint8_t* const pattern = repeated + i * period % q;
+      uint8_t* const copy = CoprimeTurns + i * period;
+      for (uint32_t s = 0; s < period; ++s)
+        copy[s] = CoprimeTurns[s] & pattern[s];
+    }
+    period *= q;
   }
 }
 
 // phi(x, 7) is the number of wheel numbers up to x whose bit is set: a
-// running count over the turns, written out for the 30 numbers of each turn.
-// x = 30t + r holds the first wc(r) wheel numbers of turn t: wc(r) is 0 for
-// r = 0, 1 for r = 1..6, 2 for 7..10, 3 for 11..12, 4 for 13..16, 5 for
-// 17..18, 6 for 19..22, 7 for 23..28 and 8 for 29.
+// running count over the turns. x = 30t + r holds the first wc(r) wheel
+// numbers of turn t (wc(r) = 0 for r = 0, 1 for r = 1..6, 2 for 7..10, ...,
+// 8 for r = 29), so PhiTable[30t + r] is phi(30t, 7) plus the set bits among
+// the first wc(r) of turn t. Those 30 counts depend only on the turn's byte:
+// TurnCounts holds them for every byte, and a turn is its row plus the count
+// before it, which the compiler writes with vector additions and stores (the
+// 2 MB of PhiTable are most of the build's stores).
+constexpr auto TurnCounts = [] {
+  struct {
+    uint32_t row[256][30];
+  } table{};
+  for (uint32_t bits = 0; bits < 256; ++bits) {
+    for (uint32_t r = 0; r < 30; ++r) {
+      for (uint32_t j = 0; j < 8; ++j)
+        table.row[bits][r] += WheelResidues[j] <= r && (bits >> j & 1);
+    }
+  }
+  return table;
+}();
+
 void BuildPhiTable() {
   uint32_t before = 0;  // phi(30t, 7)
   uint32_t* out = PhiTable;
   for (uint32_t t = 0; t < CoprimeTurnsCount; ++t, out += 30) {
-    const uint32_t bits = CoprimeTurns[t];
-    const uint32_t c1 = before + (bits & 1);
-    const uint32_t c2 = c1 + (bits >> 1 & 1);
-    const uint32_t c3 = c2 + (bits >> 2 & 1);
-    const uint32_t c4 = c3 + (bits >> 3 & 1);
-    const uint32_t c5 = c4 + (bits >> 4 & 1);
-    const uint32_t c6 = c5 + (bits >> 5 & 1);
-    const uint32_t c7 = c6 + (bits >> 6 & 1);
-    const uint32_t c8 = c7 + (bits >> 7);
-    out[0] = before;
-    for (uint32_t r = 1; r <= 6; ++r)
-      out[r] = c1;
-    for (uint32_t r = 7; r <= 10; ++r)
-      out[r] = c2;
-    out[11] = out[12] = c3;
-    for (uint32_t r = 13; r <= 16; ++r)
-      out[r] = c4;
-    out[17] = out[18] = c5;
-    for (uint32_t r = 19; r <= 22; ++r)
-      out[r] = c6;
-    for (uint32_t r = 23; r <= 28; ++r)
-      out[r] = c7;
-    out[29] = c8;
-    before = c8;
+    const uint32_t* const row = TurnCounts.row[CoprimeTurns[t]];
+    for (uint32_t r = 0; r < 30; ++r)
+      out[r] = before + row[r];
+    before += row[29];
   }
 }
 
