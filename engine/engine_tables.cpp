@@ -109,12 +109,14 @@ void BuildCoprimeTurns() {
   CoprimeTurns[0] = 0xff;
   uint32_t period = 1;
   for (const uint32_t q : Divisors) {
-    for (uint32_t t = 0, m = 0; t < period + q; ++t, m = m + 1 == q ? 0 : m + 1) {
+    for (uint32_t m = 0; m < q; ++m) {
       uint32_t mask = 0;
       for (uint32_t j = 0; j < 8; ++j)
         if ((30 * m + WheelResidues[j]) % q != 0) mask |= 1u << j;
-      repeated[t] = static_cast<uint8_t>(mask);
+      repeated[m] = static_cast<uint8_t>(mask);
     }
+    for (uint32_t t = q; t < period + q; ++t)
+      repeated[t] = repeated[t - q];
     for (uint32_t i = q; i-- > 0;) {  // copy 0 is the source: it goes last
       const uint8_t* const pattern = repeated + i * period % q;
       uint8_t* const copy = CoprimeTurns + i * period;
