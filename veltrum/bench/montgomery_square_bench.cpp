@@ -34,7 +34,7 @@ int main() {
       Montgomery mont(n);
       Montgomery::Residue x = mont.One();
       mont.Double(x);
-      const int squares = static_cast<int>(4e8 / (bits * bits)) + 10;
+      const int squares = static_cast<int>(4e10 / (bits * bits));  // about 10 ms
       std::vector<double> runs;
       for (int run = 0; run < 5; ++run) {
         auto start = std::chrono::steady_clock::now();
