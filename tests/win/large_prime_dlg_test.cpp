@@ -488,9 +488,10 @@ TEST_F(LargePrimeDlgTest, AWorkerThatCannotStartLeavesNoBusyState) {
 
 TEST_F(LargePrimeDlgTest, ClosingTheMainDialogDuringALongCommandEndsCleanly) {
   More();
-  // A 1024-digit number 2000 below the next prime, 7 * 10^1023 + 4321: the
-  // step takes seconds under Wine.
-  EnterNumber("7" + std::string(1019, '0') + "2321");
+  // A 1024-digit number 5000 below the next prime, 7 * 10^1023 + 300927, in
+  // the gap of 12284 after the prime 7 * 10^1023 + 288643: the step takes
+  // seconds under Wine even where Veltrum multiplies with AVX-512 IFMA.
+  EnterNumber("7" + std::string(1017, '0') + "295927");
   ASSERT_EQ(Text(IDC_LP_DIGITS), "1024 digits");
   const std::set<DWORD> before = ProcessThreads();
   const HWND large = Large().m_hWnd;

@@ -48,6 +48,8 @@ struct Library {
   DecimalInteger(VELTRUM_CALL* vd_new)();
   void(VELTRUM_CALL* vd_delete)(DecimalInteger);
   void(VELTRUM_CALL* vd_set_str)(DecimalInteger, const char*);
+  void(VELTRUM_CALL* vd_set_hx)(DecimalInteger, BinaryInteger);
+  const char*(VELTRUM_CALL* vd_get_str)(DecimalInteger, int, int);
   BinaryInteger(VELTRUM_CALL* vb_new)();
   void(VELTRUM_CALL* vb_delete)(BinaryInteger);
   void(VELTRUM_CALL* vb_set_hi)(BinaryInteger, DecimalInteger);
@@ -67,7 +69,8 @@ const Library& Veltrum() {
     Library l{};
     HMODULE m = LoadLibraryA("Veltrum.dll");
     if (!m || !Bind(m, "VD_new", l.vd_new) || !Bind(m, "VD_delete", l.vd_delete) ||
-        !Bind(m, "VD_set_strA", l.vd_set_str) || !Bind(m, "VB_new", l.vb_new) ||
+        !Bind(m, "VD_set_strA", l.vd_set_str) || !Bind(m, "VD_set_hx", l.vd_set_hx) ||
+        !Bind(m, "VD_getStrA", l.vd_get_str) || !Bind(m, "VB_new", l.vb_new) ||
         !Bind(m, "VB_delete", l.vb_delete) || !Bind(m, "VB_set_hi", l.vb_set_hi) ||
         !Bind(m, "VB_nextPrime", l.vb_next) || !Bind(m, "VB_previousPrime", l.vb_previous) ||
         !Bind(m, "VB_generatePrime", l.vb_generate)) {
@@ -92,6 +95,8 @@ struct Library {
   decltype(&VD_new) vd_new = VD_new;
   decltype(&VD_delete) vd_delete = VD_delete;
   decltype(&VD_set_strA) vd_set_str = VD_set_strA;
+  decltype(&VD_set_hx) vd_set_hx = VD_set_hx;
+  decltype(&VD_getStrA) vd_get_str = VD_getStrA;
   decltype(&VB_new) vb_new = VB_new;
   decltype(&VB_delete) vb_delete = VB_delete;
   decltype(&VB_set_hi) vb_set_hi = VB_set_hi;
@@ -107,22 +112,28 @@ const Library& Veltrum() {
 
 #endif
 
-// CPU seconds per number.
-double VeltrumStep(Step step, const std::vector<std::string>& numbers) {
+// CPU seconds per number; the primes found, as decimal text, in `found`
+// (converted outside the timed spans).
+double VeltrumStep(Step step, const std::vector<std::string>& numbers,
+                   std::vector<std::string>& found) {
   const Library& v = Veltrum();
   DecimalInteger d = v.vd_new();
   BinaryInteger from = v.vb_new(), to = v.vb_new();
-  double start = ProcessCpuSeconds();
+  double seconds = 0;
+  found.clear();
   for (const std::string& n : numbers) {
     v.vd_set_str(d, n.c_str());
+    double start = ProcessCpuSeconds();
     v.vb_set_hi(from, d);
     (step == Step::kNext ? v.vb_next : v.vb_previous)(to, from);
+    seconds += ProcessCpuSeconds() - start;
+    v.vd_set_hx(d, to);
+    found.push_back(v.vd_get_str(d, 0, 0));
   }
-  double seconds = (ProcessCpuSeconds() - start) / numbers.size();
   v.vd_delete(d);
   v.vb_delete(from);
   v.vb_delete(to);
-  return seconds;
+  return seconds / numbers.size();
 }
 
 double VeltrumRandomPrimes(int primes) {
@@ -137,19 +148,36 @@ double VeltrumRandomPrimes(int primes) {
 }
 
 #ifndef _WIN32
-double GmpStep(Step step, const std::vector<std::string>& numbers) {
+double GmpStep(Step step, const std::vector<std::string>& numbers,
+               std::vector<std::string>& found) {
   mpz_t n, p;
   mpz_inits(n, p, nullptr);
-  double start = ProcessCpuSeconds();
+  double seconds = 0;
+  found.clear();
   for (const std::string& text : numbers) {
     mpz_set_str(n, text.c_str(), 10);
+    double start = ProcessCpuSeconds();
     veltrum_bench::GmpStep(step, p, n);
+    seconds += ProcessCpuSeconds() - start;
+    char* digits = mpz_get_str(nullptr, 10, p);
+    found.push_back(digits);
+    free(digits);
   }
-  double seconds = (ProcessCpuSeconds() - start) / numbers.size();
   mpz_clears(n, p, nullptr);
-  return seconds;
+  return seconds / numbers.size();
 }
 #endif
+
+// FNV-1a over the texts: one line that the three builds must print alike.
+unsigned long long Digest(const std::vector<std::string>& texts, unsigned long long h) {
+  for (const std::string& t : texts) {
+    for (unsigned char c : t + "\n") {
+      h ^= c;
+      h *= 1099511628211ULL;
+    }
+  }
+  return h;
+}
 
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
@@ -208,12 +236,19 @@ int main(int argc, char** argv) {
     order.push_back(c.name);
   order.push_back(random_name);
 
+  unsigned long long digest = 14695981039346656037ULL;
   for (int round = 1; round <= rounds; ++round) {
     for (const Case& c : cases) {
       const std::vector<std::string> numbers = Numbers(c.random);
-      times[c.name]["Veltrum"].push_back(VeltrumStep(c.step, numbers));
+      std::vector<std::string> ours, theirs;
+      times[c.name]["Veltrum"].push_back(VeltrumStep(c.step, numbers, ours));
+      if (round == 1) digest = Digest(ours, digest);
 #ifndef _WIN32
-      times[c.name]["GMP"].push_back(GmpStep(c.step, numbers));
+      times[c.name]["GMP"].push_back(GmpStep(c.step, numbers, theirs));
+      if (ours != theirs) {
+        std::fprintf(stderr, "%s: Veltrum and GMP found different primes\n", c.name);
+        return 1;
+      }
 #endif
       std::fprintf(stderr, "round %d: %s done\n", round, c.name);
     }
@@ -229,6 +264,13 @@ int main(int argc, char** argv) {
 
   std::printf("%s, %d rounds; CPU ms per number (per prime): median [min, max]\n", label.c_str(),
               rounds);
+  std::printf("digest of the primes found: %016llx%s\n", digest,
+#ifdef _WIN32
+              ""
+#else
+              " (each the same as GMP's)"
+#endif
+  );
   std::printf("%-50s %-24s %-24s %s\n", "case", "Veltrum", "peer", "Veltrum / peer");
   for (const std::string& name : order) {
     const auto& parties = times[name];

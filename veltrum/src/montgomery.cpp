@@ -1,7 +1,11 @@
 // Montgomery multiplication, squaring and REDC on fixed-size limb arrays.
 #include "montgomery.h"
 
+#include <atomic>
+#include <cstdlib>
 #include <utility>
+
+#include "montgomery_ifma.h"
 
 namespace veltrum {
 
@@ -43,16 +47,122 @@ void DoubleMod(Limb* a, const Limb* n, size_t k) {
   }
 }
 
+// The limbs of x (k of them) as 64-bit words, w[0] lowest; fills `count`
+// words, zero past the number.
+void ToWords(const Limb* x, size_t k, uint64_t* w, size_t count) {
+  for (size_t i = 0; i < count; ++i)
+    w[i] = 0;
+  for (size_t i = 0; i < k; ++i)
+    w[i * kLimbBits / 64] |= static_cast<uint64_t>(x[i]) << (i * kLimbBits % 64);
+}
+
+// Digit j of a number given as words: bits 52 j to 52 j + 51. Reads the
+// word above the digit's lowest bit when the digit straddles two.
+uint64_t Digit(const uint64_t* w, size_t j) {
+  const size_t bit = j * ifma::kDigitBits, word = bit / 64, shift = bit % 64;
+  uint64_t digit = w[word] >> shift;
+  if (shift > 64 - ifma::kDigitBits) digit |= w[word + 1] << (64 - shift);
+  return digit & ifma::kDigitMask;
+}
+
+uint64_t NegativeInverse64(uint64_t n) {
+  uint64_t x = n;
+  for (int i = 0; i < 6; ++i)
+    x *= 2 - n * x;
+  return uint64_t{0} - x;
+}
+
+// Whether new objects may use the IFMA kernel: yes unless the environment
+// sets VELTRUM_NO_VECTOR_KERNEL (for tests and side-by-side timings).
+std::atomic<bool>& VectorKernelAllowed() {
+  static std::atomic<bool> allowed{std::getenv("VELTRUM_NO_VECTOR_KERNEL") == nullptr};
+  return allowed;
+}
+
+// Below this many bits the conversions to and from digits and the kernel's
+// fixed cost outweigh the faster products. Measured squares (one Xeon with
+// IFMA): 64-bit limbs break even near 768 bits and win 1.5 times at 1536
+// and 2.7 times at 3402 bits; 32-bit limbs win from about 128 bits on,
+// 3.6 times at 1536 and 5 times at 3402 bits.
+constexpr size_t kVectorMinBits = kLimbBits == 64 ? 1024 : 256;
+
 }  // namespace
+
+void Montgomery::AllowVectorKernel(bool allowed) {
+  VectorKernelAllowed() = allowed;
+}
+
+bool Montgomery::VectorKernelAvailable() {
+  static const bool available = ifma::Available();
+  return available;
+}
 
 Montgomery::Montgomery(const Natural& n)
     : k_(n.size()), n_(n), ninv_(NegativeInverse(n[0])), m_(n.size()), scratch_(n.size()) {
-  // R mod n: start at 2^(bits-1) < n and double up to 2^(k w).
-  size_t bits = BitLength(n);
+  const size_t bits = BitLength(n);
+  const size_t digits = (bits + ifma::kDigitBits - 1) / ifma::kDigitBits;
+  rbits_ = k_ * kLimbBits;
+  if (bits >= kVectorMinBits && digits <= ifma::kMaxDigits && VectorKernelAllowed() &&
+      VectorKernelAvailable()) {
+    vector_ = true;
+    digits_ = digits;
+    rbits_ = digits * ifma::kDigitBits;
+    const size_t padded = ifma::PaddedDigits(digits);
+    // Room for the words of the digits and their carry out (52 (padded + 1)
+    // / 64 + 1) and of the limbs (k w / 64 + 1).
+    words_.assign(padded + k_ + 3, 0);
+    n_digits_.assign(padded, 0);
+    a_digits_.assign(padded, 0);
+    b_digits_.assign(padded, 0);
+    out_digits_.assign(padded, 0);
+    ToWords(n_.data(), k_, words_.data(), words_.size());
+    for (size_t j = 0; j < digits; ++j)
+      n_digits_[j] = Digit(words_.data(), j);
+    k0_ = NegativeInverse64(words_[0]) & ifma::kDigitMask;
+  }
+  // R mod n: start at 2^(bits-1) < n and double up to R.
   one_.assign(k_, 0);
   one_[(bits - 1) / kLimbBits] = static_cast<Limb>(1) << ((bits - 1) % kLimbBits);
-  for (size_t i = bits - 1; i < k_ * kLimbBits; ++i)
+  for (size_t i = bits - 1; i < rbits_; ++i)
     DoubleMod(one_.data(), n_.data(), k_);
+}
+
+// a b / R mod n by the IFMA kernel (b == nullptr: a^2): the residues as
+// digits, the kernel's lanes normalized to digits and packed back into k
+// limbs; the result is below 2n, so one subtraction of n at most.
+void Montgomery::MulVector(Residue& r, const Residue& a, const Residue* b) const {
+  const size_t k = k_, d = digits_;
+  uint64_t* w = words_.data();
+  ToWords(a.data(), k, w, words_.size());
+  for (size_t j = 0; j < d; ++j)
+    a_digits_[j] = Digit(w, j);
+  const uint64_t* bd = a_digits_.data();
+  if (b != nullptr) {
+    ToWords(b->data(), k, w, words_.size());
+    for (size_t j = 0; j < d; ++j)
+      b_digits_[j] = Digit(w, j);
+    bd = b_digits_.data();
+  }
+  ifma::Multiply(out_digits_.data(), a_digits_.data(), bd, n_digits_.data(), k0_, d);
+
+  for (size_t i = 0; i < words_.size(); ++i)
+    w[i] = 0;
+  uint64_t carry = 0;
+  for (size_t j = 0; j <= out_digits_.size(); ++j) {  // the last is the carry out
+    const uint64_t sum = (j < out_digits_.size() ? out_digits_[j] : 0) + carry;
+    const uint64_t digit = sum & ifma::kDigitMask;
+    carry = sum >> ifma::kDigitBits;
+    const size_t bit = j * ifma::kDigitBits, word = bit / 64, shift = bit % 64;
+    w[word] |= digit << shift;
+    if (shift > 64 - ifma::kDigitBits) w[word + 1] |= digit >> (64 - shift);
+  }
+  // The value is below 2n < 2^(k w + 1): past the k limbs at most one bit.
+  Limb* out = scratch_.data();
+  for (size_t i = 0; i < k; ++i)
+    out[i] = static_cast<Limb>(w[i * kLimbBits / 64] >> (i * kLimbBits % 64));
+  const bool above = (w[k * kLimbBits / 64] >> (k * kLimbBits % 64)) != 0;
+  if (above || GreaterOrEqualN(out)) SubN(out);
+  r.assign(out, out + k);
 }
 
 Montgomery::Residue Montgomery::MinusOne() const {
@@ -91,6 +201,7 @@ void Montgomery::SubN(Limb* a) const {
 // that its low limb becomes 0; from column k on the low limb is a limb of
 // the result, (a b + m n) / R < 2n.
 void Montgomery::Mul(Residue& r, const Residue& a, const Residue& b) const {
+  if (vector_) return MulVector(r, a, &b);
   const size_t k = k_;
   Limb* m = m_.data();
   Limb* out = scratch_.data();
@@ -106,6 +217,7 @@ void Montgomery::Mul(Residue& r, const Residue& a, const Residue& b) const {
 // The square's column c: the products a_i a_(c-i) with i < c - i once,
 // doubled, plus a_(c/2)^2 for even c; 1.5 k^2 word products in all.
 void Montgomery::Sqr(Residue& r, const Residue& a) const {
+  if (vector_) return MulVector(r, a, nullptr);
   const size_t k = k_;
   Limb* m = m_.data();
   Limb* out = scratch_.data();

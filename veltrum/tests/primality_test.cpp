@@ -2,7 +2,10 @@
 // BPSW on its own pseudoprimes, and BPSW against exact trial division.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "montgomery.h"
 #include "primality.h"
@@ -33,42 +36,73 @@ mpz_class ToMpz(const Natural& n) {
   return v;
 }
 
-// a * b * R^-1 mod n for random odd moduli of 1 to 70 limbs' worth of bits.
+// Products, squares, small multiples and halves of residues modulo n
+// against GMP, with R as mont says.
+void ProductsAndSquaresMatch(std::mt19937_64& rng, const Montgomery& mont, const mpz_class& n) {
+  const unsigned bits = static_cast<unsigned>(mpz_sizeinbase(n.get_mpz_t(), 2));
+  mpz_class R = mpz_class(1) << mont.RBits(), Rinv;
+  mpz_invert(Rinv.get_mpz_t(), R.get_mpz_t(), n.get_mpz_t());
+  mpz_class a = RandomBits(rng, bits + 8) % n, b = RandomBits(rng, bits + 8) % n;
+  if (bits % 7 == 0) a = n - 1;  // the largest residues
+  if (bits % 3 == 0) b = n - 1;
+  auto pad = [&](const mpz_class& v) {
+    Montgomery::Residue r = ToNat(v);
+    r.resize(mont.Size());
+    return r;
+  };
+  Montgomery::Residue ra = pad(a), rb = pad(b), r;
+  mont.Mul(r, ra, rb);
+  ASSERT_EQ(ToMpz(r), a * b * Rinv % n) << "n = " << n;
+  mont.Sqr(r, ra);
+  ASSERT_EQ(ToMpz(r), a * a * Rinv % n) << "n = " << n;
+  ASSERT_EQ(ToMpz(mont.One()), R % n);
+  for (long long small : {0LL, 1LL, -1LL, 5LL, -7LL, 13LL, -2147483647LL, 1LL << 40}) {
+    mont.MulSmall(r, ra, small);
+    mpz_class expected = a * mpz_class(std::to_string(small));
+    mpz_mod(expected.get_mpz_t(), expected.get_mpz_t(), n.get_mpz_t());
+    ASSERT_EQ(ToMpz(r), expected) << "n = " << n << ", times " << small;
+  }
+  mont.Half(ra);
+  mpz_class two_inv;
+  mpz_invert(two_inv.get_mpz_t(), mpz_class(2).get_mpz_t(), n.get_mpz_t());
+  ASSERT_EQ(ToMpz(ra), a * two_inv % n);
+}
+
+// a * b * R^-1 mod n for random odd moduli of 1 to 70 limbs' worth of bits
+// (up to 7000 bits, past the IFMA kernel's limit), with the IFMA kernel
+// where the processor has it and with the portable code.
 TEST(VeltrumMontgomery, ProductsAndSquaresMatchGmp) {
   VELTRUM_TRACE_SEED();
   auto rng = SeededRandom("ProductsAndSquaresMatchGmp");
-  for (unsigned bits = 2; bits <= 4480; bits += bits < 200 ? 1 : 61) {
-    mpz_class n = RandomBits(rng, bits) | 1;
-    if (n < 3) n = 3;
-    Montgomery mont(ToNat(n));
-    mpz_class R = mpz_class(1) << (mont.Size() * kLimbBits), Rinv;
-    mpz_invert(Rinv.get_mpz_t(), R.get_mpz_t(), n.get_mpz_t());
-    mpz_class a = RandomBits(rng, bits + 8) % n, b = RandomBits(rng, bits + 8) % n;
-    if (bits % 7 == 0) a = n - 1;  // the largest residue
-    auto pad = [&](const mpz_class& v) {
-      Montgomery::Residue r = ToNat(v);
-      r.resize(mont.Size());
-      return r;
-    };
-    Montgomery::Residue ra = pad(a), rb = pad(b), r;
-    mont.Mul(r, ra, rb);
-    ASSERT_EQ(ToMpz(r), a * b * Rinv % n) << "n = " << n;
-    mont.Sqr(r, ra);
-    ASSERT_EQ(ToMpz(r), a * a * Rinv % n) << "n = " << n;
-    ASSERT_EQ(ToMpz(mont.One()), R % n);
-    for (long long small : {0LL, 1LL, -1LL, 5LL, -7LL, 13LL, -2147483647LL, 1LL << 40}) {
-      mont.MulSmall(r, ra, small);
-      mpz_class expected = a * mpz_class(std::to_string(small));
-      mpz_mod(expected.get_mpz_t(), expected.get_mpz_t(), n.get_mpz_t());
-      ASSERT_EQ(ToMpz(r), expected) << "n = " << n << ", times " << small;
+  struct AllowVector {
+    explicit AllowVector(bool allowed) { Montgomery::AllowVectorKernel(allowed); }
+    ~AllowVector() { Montgomery::AllowVectorKernel(true); }
+  };
+  for (bool vector : {true, false}) {
+    SCOPED_TRACE(vector ? "IFMA kernel allowed" : "portable code");
+    AllowVector allow(vector);
+    if (vector && !Montgomery::VectorKernelAvailable())
+      std::printf("No AVX-512 IFMA here: only the portable code is tested\n");
+    std::vector<unsigned> sizes;
+    for (unsigned bits = 2; bits <= 7000; bits += bits < 200 ? 1 : bits < 1200 ? 13 : 61)
+      sizes.push_back(bits);
+    // Sizes that fill whole vectors of 52-bit digits: a result up to 2n then
+    // carries out of the last digit.
+    for (unsigned bits = 416; bits <= 6656; bits += 416)
+      sizes.insert(sizes.end(), {bits - 1, bits, bits + 1});
+    for (unsigned bits : sizes) {
+      mpz_class n = RandomBits(rng, bits) | 1;
+      if (n < 3) n = 3;
+      // Also the largest modulus of each size: its carries reach every digit.
+      if (bits % 5 == 0) n = (mpz_class(1) << bits) - 1;
+      Montgomery mont(ToNat(n));
+      if (bits >= 3000 && bits <= 6656) {
+        ASSERT_EQ(mont.UsesVectorKernel(), vector && Montgomery::VectorKernelAvailable());
+      }
+      ASSERT_NO_FATAL_FAILURE(ProductsAndSquaresMatch(rng, mont, n));
     }
-    mont.Half(ra);
-    mpz_class two_inv;
-    mpz_invert(two_inv.get_mpz_t(), mpz_class(2).get_mpz_t(), n.get_mpz_t());
-    ASSERT_EQ(ToMpz(ra), a * two_inv % n);
   }
 }
-
 // One-word remainders of random numbers of every limb count, by moduli of
 // every width up to the largest, against GMP; and the grouped residues.
 TEST(VeltrumSmallModulus, RemaindersMatchGmp) {
