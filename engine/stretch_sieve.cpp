@@ -1,7 +1,6 @@
 #include "engine/stretch_sieve.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 #include "engine/engine_tables.h"

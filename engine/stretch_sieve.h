@@ -53,7 +53,8 @@ uint32_t* CollectStretchPart(uint32_t* out, StretchPosition& position, uint32_t 
 // The number of primes of (start, end].
 uint32_t CountStretch(uint32_t start, uint32_t end);
 
-// Makes the pages of the working arrays present (start-up; see table_pages.h).
+// Makes present the pages of the working arrays that the start-up build of
+// SmallPrimes and TopPrimes writes (see table_pages.h).
 void PrefaultStretchSieve();
 
 }  // namespace taravel
