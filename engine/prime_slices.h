@@ -24,8 +24,9 @@ namespace taravel {
 
 class PrimeSlices {
  public:
-  // One segment of the stretch sieve: about 48,000 to 180,000 primes, 1 MiB
-  // of run array and at most 2.9 MB of listing text a run.
+  // The widest segment of the stretch sieve (983,040 numbers; one to eight
+  // segments, by the range): about 48,000 to 180,000 primes, 1 MiB of run
+  // array and at most 2.9 MB of listing text a run.
   static constexpr uint32_t DefaultSliceNumbers = StretchSegmentNumbers;
 
   // sliceNumbers: numbers sieved per run, a positive multiple of 30.

@@ -12,11 +12,12 @@ namespace veltrum {
 namespace {
 
 // -1 / n mod 2^w by Newton's iteration: each step doubles the correct bits.
-Limb NegativeInverse(Limb n) {
-  Limb x = n;  // correct to 3 bits for odd n
+template <typename Word>
+Word NegativeInverse(Word n) {
+  Word x = n;  // correct to 3 bits for odd n
   for (int i = 0; i < 6; ++i)
     x *= 2 - n * x;
-  return static_cast<Limb>(0) - x;
+  return static_cast<Word>(0) - x;
 }
 
 // a = 2a mod n on k limbs, a < n.
@@ -65,11 +66,11 @@ uint64_t Digit(const uint64_t* w, size_t j) {
   return digit & ifma::kDigitMask;
 }
 
-uint64_t NegativeInverse64(uint64_t n) {
-  uint64_t x = n;
-  for (int i = 0; i < 6; ++i)
-    x *= 2 - n * x;
-  return uint64_t{0} - x;
+// The first d digits of x (k limbs), through the words w (count of them).
+void ToDigits(const Limb* x, size_t k, uint64_t* w, size_t count, uint64_t* digits, size_t d) {
+  ToWords(x, k, w, count);
+  for (size_t j = 0; j < d; ++j)
+    digits[j] = Digit(w, j);
 }
 
 // Whether new objects may use the IFMA kernel: yes unless the environment
@@ -115,10 +116,8 @@ Montgomery::Montgomery(const Natural& n)
     a_digits_.assign(padded, 0);
     b_digits_.assign(padded, 0);
     out_digits_.assign(padded, 0);
-    ToWords(n_.data(), k_, words_.data(), words_.size());
-    for (size_t j = 0; j < digits; ++j)
-      n_digits_[j] = Digit(words_.data(), j);
-    k0_ = NegativeInverse64(words_[0]) & ifma::kDigitMask;
+    ToDigits(n_.data(), k_, words_.data(), words_.size(), n_digits_.data(), digits);
+    k0_ = NegativeInverse(words_[0]) & ifma::kDigitMask;
   }
   // R mod n: start at 2^(bits-1) < n and double up to R.
   one_.assign(k_, 0);
@@ -133,14 +132,10 @@ Montgomery::Montgomery(const Natural& n)
 void Montgomery::MulVector(Residue& r, const Residue& a, const Residue* b) const {
   const size_t k = k_, d = digits_;
   uint64_t* w = words_.data();
-  ToWords(a.data(), k, w, words_.size());
-  for (size_t j = 0; j < d; ++j)
-    a_digits_[j] = Digit(w, j);
+  ToDigits(a.data(), k, w, words_.size(), a_digits_.data(), d);
   const uint64_t* bd = a_digits_.data();
   if (b != nullptr) {
-    ToWords(b->data(), k, w, words_.size());
-    for (size_t j = 0; j < d; ++j)
-      b_digits_[j] = Digit(w, j);
+    ToDigits(b->data(), k, w, words_.size(), b_digits_.data(), d);
     bd = b_digits_.data();
   }
   ifma::Multiply(out_digits_.data(), a_digits_.data(), bd, n_digits_.data(), k0_, d);
