@@ -13,8 +13,9 @@
 # from the component graph.
 #
 # For Windows, one zip holding a single folder with Taravel.exe, Veltrum.dll,
-# Veltrum.chm and the README side by side, as the program expects to find
-# them.
+# Veltrum.chm, the README and the licence side by side, as the program
+# expects to find them. The whole tree is under the BSD 2-Clause licence
+# (LICENSE); every package carries it.
 
 set(TARAVEL_PACKAGING_DIR ${CMAKE_CURRENT_SOURCE_DIR}/packaging)
 set(CPACK_PACKAGE_NAME taravel)
@@ -39,6 +40,8 @@ if(WIN32)
     install(FILES ${CMAKE_CURRENT_BINARY_DIR}/Veltrum.chm DESTINATION .)
   endif()
   install(FILES README.md DESTINATION .)
+  # LICENSE.txt: Windows opens a file without an extension with nothing.
+  install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME Taravel-${Taravel_VERSION}-win32)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
@@ -72,8 +75,8 @@ else()
     message(STATUS "help2man not found: no manual page for taravel")
   endif()
 
-  # Each Debian package's documentation folder holds the copyright notice and
-  # a changelog whose entry carries that package's version.
+  # Each Debian package's documentation folder holds the copyright notice
+  # (the licence in Debian's machine-readable format) and a changelog whose entry carries that package's version.
   set(TARAVEL_VELTRUM_VERSION "")
   if(TARGET veltrum)
     get_target_property(TARAVEL_VELTRUM_VERSION veltrum VERSION)

@@ -54,7 +54,7 @@ if [ "$what" != deb ]; then
   zip=$(echo "$build"/Taravel-*-win32.zip)
   listing=$(cmake -E tar tf "$zip")
   # The program looks for the library and its help beside itself.
-  for file in Taravel.exe Veltrum.dll Veltrum.chm README.md; do
+  for file in Taravel.exe Veltrum.dll Veltrum.chm README.md LICENSE.txt; do
     if ! grep -q "^Taravel-[^/]*-win32/$file\$" <<<"$listing"; then
       echo "package: $zip lacks $file (chmcmd missing for Veltrum.chm?)" >&2
       exit 1

@@ -50,6 +50,12 @@ test_deb() {
     "usr/lib/$multiarch/pkgconfig/veltrum.pc" usr/share/doc/taravel/README.md; do
     [ -f "$root/$file" ] || fail "$file is not installed"
   done
+  # Each package's copyright file grants the BSD 2-Clause licence.
+  local package
+  for package in taravel libveltrum6 libveltrum-dev; do
+    grep -Fqx "License: BSD-2-Clause" "$root/usr/share/doc/$package/copyright" ||
+      fail "usr/share/doc/$package/copyright does not grant the BSD-2-Clause licence"
+  done
   [ "$(readlink "$libdir/libveltrum.so")" = libveltrum.so.6 ] || fail "libveltrum.so link"
   [ "$(readlink "$libdir/libveltrum.so.6")" = libveltrum.so.6.0 ] || fail "libveltrum.so.6 link"
   # (Outputs are read whole before grep -q looks at them: with pipefail, a
@@ -145,11 +151,13 @@ test_zip() {
   folder=$(mktemp -d "/tmp/taravel zip XXXXXX")
   trap 'rm -rf "$folder"' RETURN
   (cd "$folder" && cmake -E tar xf "$zip")
-  # One folder, and in it the program, the library, the help and the README.
+  # One folder, and in it the program, the library, the help, the README and
+  # the licence.
   top=$(cd "$folder" && echo */)
   top=${top%/}
   [ -d "$folder/$top" ] || fail "the zip does not hold one folder"
-  [ "$(cd "$folder/$top" && ls | sort | tr '\n' ' ')" = "README.md Taravel.exe Veltrum.chm Veltrum.dll " ] ||
+  local expected="LICENSE.txt README.md Taravel.exe Veltrum.chm Veltrum.dll "
+  [ "$(cd "$folder/$top" && ls | sort | tr '\n' ' ')" = "$expected" ] ||
     fail "the zip's folder holds $(ls "$folder/$top")"
   echo "-- Taravel.exe from the zip, in \"$folder/$top\""
   wine "$driver" "$(winepath -w "$folder/$top/Taravel.exe")" || fail "$driver"
