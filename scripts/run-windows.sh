@@ -5,10 +5,7 @@
 # Installs what is missing first (scripts/setup.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh windows
-cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686-mingw.cmake \
-  -DTARAVEL_WERROR=ON >/dev/null
-cmake --build build-win -j 2 --target taravel_windows
+bash scripts/build-windows.sh build-win taravel_windows
 source scripts/wine-env.sh
 wine_start build-win
 trap wine_stop EXIT

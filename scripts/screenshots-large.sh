@@ -8,10 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${TARAVEL_WIN_BUILD:-build-win}
-bash scripts/setup.sh windows
-cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686-mingw.cmake \
-  -DTARAVEL_WERROR=ON >/dev/null
-cmake --build "$build" -j 2 --target taravel_large_screenshot
+bash scripts/build-windows.sh "$build" taravel_large_screenshot
 source scripts/wine-env.sh
 wine_start "$build" own-display
 trap wine_stop EXIT

@@ -8,10 +8,7 @@
 # that the frame and the caption are drawn too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh windows
-cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686-mingw.cmake \
-  -DTARAVEL_WERROR=ON >/dev/null
-cmake --build build-win -j 2 --target taravel_screenshot
+bash scripts/build-windows.sh build-win taravel_screenshot
 source scripts/wine-env.sh
 wine_start build-win own-display
 trap wine_stop EXIT

@@ -33,9 +33,7 @@ build-veltrum-fuzz/veltrum_fuzz_set_str -max_total_time=30 -max_len=4096 \
   build-veltrum-fuzz/corpus veltrum/fuzz/corpus
 
 echo "== Windows program and its GUI tests (mingw-w64, under Wine and Xvfb)"
-cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686-mingw.cmake \
-  -DTARAVEL_WERROR=ON >/dev/null
-cmake --build build-win -j "$jobs"
+JOBS=$jobs bash scripts/build-windows.sh build-win
 # shellcheck source=scripts/wine-env.sh
 source scripts/wine-env.sh
 wine_start build-win own-display
