@@ -7,16 +7,13 @@
 // pass). scripts/screenshots-large.sh takes the pictures.
 #include <windows.h>
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "app/generate_command.h"
-#include "app/generator_app.h"
 #include "app/generator_dlg.h"
-#include "engine/engine_tables.h"
 #include "largenum/large_prime_dlg.h"
 #include "res/resource.h"
+#include "tests/win/screenshot_start.h"
 
 namespace {
 
@@ -51,18 +48,11 @@ int main(int argc, char** argv) {
   const char* phase = argc > 2 ? argv[2] : "before";
   const char* doneFile = argc > 3 ? argv[3] : nullptr;
 
-  taravel::InitPrimeTables();
-  taravel::ProbePerformanceCounter();
-  CGeneratorApp::InitControls();
-  win::SetAppTitle("Taravel");
-  win::SetDialogLanguage(chinese ? MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED)
-                                 : MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
-  CNumberEdit::s_lcid = chinese ? 2052 : 1033;
+  StartScreenshotProgram(chinese);
 
   if (std::strcmp(phase, "missing") == 0) {
     CLargePrimeDlg::s_pfnLoadLibrary = [](const char*) { return false; };
   }
-  ::SetCursorPos(0, 0);
   CGeneratorDlg dlg;
   s_main = &dlg;
   if (!dlg.Create(nullptr)) return 1;
@@ -83,11 +73,7 @@ int main(int argc, char** argv) {
   }
   Pump(300);
 
-  RECT rect;
-  ::GetWindowRect(large.m_hWnd, &rect);
-  std::printf("window %ld %ld %ld %ld\n", rect.left, rect.top, rect.right - rect.left,
-              rect.bottom - rect.top);
-  std::fflush(stdout);
+  PrintWindowRectangle(large.m_hWnd);
 
   const DWORD start = ::GetTickCount();
   while (::GetTickCount() - start < 120000) {

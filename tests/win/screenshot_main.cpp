@@ -12,11 +12,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/generate_command.h"
-#include "app/generator_app.h"
 #include "app/generator_dlg.h"
-#include "engine/engine_tables.h"
 #include "res/resource.h"
+#include "tests/win/screenshot_start.h"
 
 namespace {
 const char* s_doneFile = nullptr;
@@ -39,16 +37,7 @@ int main(int argc, char** argv) {
   const bool font = std::strcmp(mode, "font") == 0;
   const bool longListing = font || std::strcmp(mode, "long") == 0;
 
-  taravel::InitPrimeTables();
-  taravel::ProbePerformanceCounter();
-  CGeneratorApp::InitControls();
-  win::SetAppTitle("Taravel");
-  win::SetDialogLanguage(chinese ? MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED)
-                                 : MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
-  CNumberEdit::s_lcid = chinese ? 2052 : 1033;
-
-  // The pointer in a corner, away from the tools: no tooltip in the picture.
-  ::SetCursorPos(0, 0);
+  StartScreenshotProgram(chinese);
   CGeneratorDlg dlg;
   if (!dlg.Create(nullptr)) return 1;
   ::SetDlgItemTextA(dlg.m_hWnd, IDC_MIN, "1");
@@ -82,11 +71,7 @@ int main(int argc, char** argv) {
       ::DispatchMessageA(&msg);
     }
     if (!reported && ::GetTickCount() - start > 1500) {
-      RECT rect;
-      ::GetWindowRect(dlg.m_hWnd, &rect);
-      std::printf("window %ld %ld %ld %ld\n", rect.left, rect.top, rect.right - rect.left,
-                  rect.bottom - rect.top);
-      std::fflush(stdout);
+      PrintWindowRectangle(dlg.m_hWnd);
       reported = true;
     }
     if (reported && menu) {
