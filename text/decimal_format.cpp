@@ -1,3 +1,5 @@
+// Decimal text of 32-bit numbers: SplitLimbs, the table of digit writers,
+// WriteNumber and FormatThousands (see decimal_format.h).
 #include "text/decimal_format.h"
 
 #include <cstring>
@@ -27,40 +29,9 @@ void SplitLimbs(uint32_t value, uint32_t base) {
   *limb = value;
 }
 
-void WriteDigits1(char** cursor) {
-  WriteDigits<1>(cursor);
-}
-void WriteDigits2(char** cursor) {
-  WriteDigits<2>(cursor);
-}
-void WriteDigits3(char** cursor) {
-  WriteDigits<3>(cursor);
-}
-void WriteDigits4(char** cursor) {
-  WriteDigits<4>(cursor);
-}
-void WriteDigits5(char** cursor) {
-  WriteDigits<5>(cursor);
-}
-void WriteDigits6(char** cursor) {
-  WriteDigits<6>(cursor);
-}
-void WriteDigits7(char** cursor) {
-  WriteDigits<7>(cursor);
-}
-void WriteDigits8(char** cursor) {
-  WriteDigits<8>(cursor);
-}
-void WriteDigits9(char** cursor) {
-  WriteDigits<9>(cursor);
-}
-void WriteDigits10(char** cursor) {
-  WriteDigits<10>(cursor);
-}
-
-const DigitWriter DigitWriters[11] = {nullptr,      WriteDigits1, WriteDigits2, WriteDigits3,
-                                      WriteDigits4, WriteDigits5, WriteDigits6, WriteDigits7,
-                                      WriteDigits8, WriteDigits9, WriteDigits10};
+const DigitWriter DigitWriters[11] = {
+    nullptr,        WriteDigits<1>, WriteDigits<2>, WriteDigits<3>, WriteDigits<4>, WriteDigits<5>,
+    WriteDigits<6>, WriteDigits<7>, WriteDigits<8>, WriteDigits<9>, WriteDigits<10>};
 
 uint32_t DigitCount(uint32_t value) {
   return CountNotAbove(Pow10, Pow10 + 10, value);

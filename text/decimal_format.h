@@ -21,21 +21,13 @@ void SplitLimbs(uint32_t value, uint32_t base);
 
 // Writes the d low-order digits of the number in DecimalLimbs (base 10000)
 // at *cursor, most significant first, and advances *cursor by d.
+// The writers of 1 to 10 digits are the instances WriteDigits<1> to
+// WriteDigits<10> of one template.
 template <int Digits>
 inline void WriteDigits(char** cursor);
 using DigitWriter = void (*)(char** cursor);
-void WriteDigits1(char** cursor);
-void WriteDigits2(char** cursor);
-void WriteDigits3(char** cursor);
-void WriteDigits4(char** cursor);
-void WriteDigits5(char** cursor);
-void WriteDigits6(char** cursor);
-void WriteDigits7(char** cursor);
-void WriteDigits8(char** cursor);
-void WriteDigits9(char** cursor);
-void WriteDigits10(char** cursor);
 
-// Entry d is the writer of d digits; entry 0 is empty.
+// Entry d is the writer of d digits, WriteDigits<d>; entry 0 is empty.
 extern const DigitWriter DigitWriters[11];
 
 // Number of decimal digits of value >= 1 (0 for value 0).
