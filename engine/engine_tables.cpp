@@ -1,3 +1,8 @@
+// The start-up build of the engine's tables (see engine_tables.h), in the
+// order each needs the last: CoprimeTurns, then SmallPrimes (a seed, one wheel
+// sieve segment, then the stretch sieve), TopPrimes (the stretch sieve below
+// 2^32), Primorials, PhiTable from CoprimeTurns, DigitQuads. About 3.1 MB
+// written once, in time linear in it.
 #include "engine/engine_tables.h"
 
 #include <algorithm>

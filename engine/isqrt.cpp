@@ -1,3 +1,4 @@
+// floor(sqrt(x)) digit by digit in base 4: 16 steps at most, integers only.
 #include "engine/isqrt.h"
 
 #include <bit>

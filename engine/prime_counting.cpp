@@ -1,3 +1,6 @@
+// Meissel's formula for pi(x) and the leaf sum for phi(x, a) behind it (the
+// formulas, their costs and their sources are in prime_counting.h); the
+// look-up shortcuts of PrimePiLookup.
 #include "engine/prime_counting.h"
 
 #include <algorithm>

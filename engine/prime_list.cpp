@@ -1,3 +1,6 @@
+// CollectPrimes: the current request's primes as a view into the tables or
+// as one array filled by PrimeSlices::CollectAll; FreePrimeList; and the
+// factorization sentence of a single number by trial division.
 #include "engine/prime_list.h"
 
 #include <algorithm>

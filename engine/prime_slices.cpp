@@ -1,3 +1,6 @@
+// The runs of PrimeSlices: views into SmallPrimes and TopPrimes, the one
+// turn that holds lo, and the stretch in between sieved a slice at a time
+// (see prime_slices.h for the order and the bounds).
 #include "engine/prime_slices.h"
 
 #include <algorithm>

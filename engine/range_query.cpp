@@ -1,3 +1,6 @@
+// QueryRange: the count of the primes of [min, max] by look-up, by sieving a
+// short stretch or by LehmerPi, and the primality of a single number by
+// look-up or a deterministic Miller-Rabin test (see range_query.h).
 #include "engine/range_query.h"
 
 #include <algorithm>

@@ -1,3 +1,7 @@
+// The stretch sieve (see stretch_sieve.h): segments filled from the
+// pre-sieved pattern, the dense primes struck chunk by chunk, the sparse ones
+// with their carried next multiples, then the flags turned into primes or a
+// count.
 #include "engine/stretch_sieve.h"
 
 #include <algorithm>

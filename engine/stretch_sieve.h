@@ -25,6 +25,16 @@
 // near 2^32. Needs the complete WheelSteps (SieveReady) and CoprimeTurns.
 // No allocation: the state of the 6542 records lives in process-wide arrays,
 // so the functions are not reentrant (like SieveSegment).
+//
+// Source: the segmented sieve of Eratosthenes (Bays and Hudson, 1977) with
+// the sieving primes' next multiples carried between segments and a
+// pre-sieved pattern for the smallest primes, as primesieve does. Cost of a
+// stretch of N numbers: O(N log log end) flag stores plus
+// O(pi(sqrt(end))) to find each sieving prime's first multiple once; each
+// segment adds O(1) per sieving prime, and a segment has at least four flag
+// bytes per sieving prime, so that this stays O(N) in all. Memory: the 256 KiB flag array
+// and 26 KB of carried positions (process-wide), and 4 bytes per collected
+// prime in the caller's array.
 #pragma once
 #include <cstdint>
 

@@ -1,3 +1,4 @@
+// Strong probable-prime test of a 32-bit number with 64-bit products.
 #include "engine/strong_probable_prime.h"
 
 #include <bit>

@@ -1,4 +1,11 @@
 // Strong probable-prime (Miller-Rabin) test of an odd 32-bit number.
+//
+// Source: Miller (1976) and Rabin (1980). With the fixed bases that
+// range_query.cpp uses the answer is exact for every 32-bit number: no odd
+// composite below 4759123141 passes the bases 2, 7 and 61, and below 9080191
+// none passes 31 and 73 (Jaeschke, 1993). Cost: per base at most about 64
+// modular products of 64-bit intermediates (a square and a multiply per bit of
+// n, then up to s - 1 squares for n - 1 = d 2^s); memory O(1).
 #pragma once
 #include <cstdint>
 

@@ -1,3 +1,5 @@
+// Page hints for the process-wide tables: madvise with MADV_HUGEPAGE and
+// MADV_POPULATE_WRITE on Linux; nothing elsewhere.
 #include "engine/table_pages.h"
 
 #include <cstdint>

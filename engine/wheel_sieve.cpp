@@ -1,3 +1,5 @@
+// The wheel sieve of one segment (see wheel_sieve.h) and the start-up build
+// of its step records.
 #include "engine/wheel_sieve.h"
 
 #include <bit>

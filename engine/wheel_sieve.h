@@ -5,6 +5,14 @@
 // segment never needs more than 24000 bytes. Every sieving prime p from 7 to
 // 65543 has a WheelStepRecord of eight byte distances between consecutive
 // multiples p * w (w a wheel number), so striking needs no division.
+//
+// Source: the sieve of Eratosthenes, segmented (Bays and Hudson, 1977) and
+// restricted to the numbers prime to 2, 3 and 5 (wheel factorization).
+// Cost of a segment of L = end - start numbers: O(L log log end) flag stores
+// (L / 30 * 8 bytes filled, then about (8 L / 30) / p strikes per sieving
+// prime p) plus O(pi(sqrt(end))) for the sieving primes themselves, each of
+// which finds its first multiple with three divisions. Memory: the 24000
+// flag bytes and the 6542 step records (235 KB), both process-wide.
 #pragma once
 #include <cstdint>
 

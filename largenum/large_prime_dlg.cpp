@@ -1,3 +1,7 @@
+// The large-number window (see large_prime_dlg.h): binding Veltrum.dll on
+// first use, the message handlers, the worker thread that runs one command
+// (Enter, Random, Previous, Next) at a time, and the display of its result
+// and its time.
 #include "largenum/large_prime_dlg.h"
 
 #include <cstdio>

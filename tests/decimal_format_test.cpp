@@ -1,3 +1,6 @@
+// Tests of the decimal text of 32-bit numbers: FormatThousands, WriteNumber
+// and the digit writers, on known values and on random numbers of every
+// length against std::to_string.
 #include <gtest/gtest.h>
 
 #include <charconv>

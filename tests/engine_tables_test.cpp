@@ -1,3 +1,6 @@
+// Tests of the start-up tables (SmallPrimes, TopPrimes, PhiTable,
+// CoprimeTurns, Primorials, DigitQuads, the pi tables) against primesieve and
+// direct counts, and of Isqrt.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,6 @@
+// Tests of pi(x): PrimePiLookup, LehmerPi (also with the portable bit count
+// forced) and Phi, on known values, across the switches between their
+// methods, and on random arguments against primecount.
 #include <gtest/gtest.h>
 
 #include <cmath>

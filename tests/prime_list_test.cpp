@@ -1,3 +1,6 @@
+// Tests of CollectPrimes (views into the tables, arrays across them, random
+// ranges against primesieve, a failed allocation) and of the factorization
+// sentence against an independent trial division.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>

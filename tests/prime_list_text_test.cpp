@@ -1,3 +1,6 @@
+// Tests of the listing text: its size in advance and the rendered bytes,
+// whole and in slices of any size, against a reference layout written from
+// the rules and the primes of primesieve.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// Tests of QueryRange: counts of known and random ranges of every scale
+// against primecount and primesieve, and the primality of single numbers,
+// hard composites included, and the strong probable-prime test.
 #include <gtest/gtest.h>
 
 #include <array>

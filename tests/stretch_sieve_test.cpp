@@ -1,3 +1,5 @@
+// Tests of the stretch sieve: CollectStretch and CountStretch over known and
+// random stretches against primesieve.
 #include <gtest/gtest.h>
 
 #include <primesieve.hpp>

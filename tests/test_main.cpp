@@ -1,3 +1,6 @@
+// The main of the native engine tests and their shared helpers: the seeded
+// random source (TARAVEL_TEST_SEED replays a run) and the oracles primecount
+// and primesieve.
 #include <gtest/gtest.h>
 
 #include <cstdio>

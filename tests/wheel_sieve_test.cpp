@@ -1,3 +1,6 @@
+// Tests of the wheel of 30 and the wheel sieve: UpperBound, the step
+// records, positions and counts, and SieveSegment on known and random
+// segments against primesieve.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,7 @@
+// The listing's size from pi values (EstimateOutputSize) and its text
+// (RenderPrimeList, ListingRenderer): one renderer per digit class that
+// follows the primes in base-10000 limbs and copies ready-made digit quads
+// (see prime_list_text.h for the layout).
 #include "text/prime_list_text.h"
 
 #include <cstring>

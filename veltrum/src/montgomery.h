@@ -7,6 +7,9 @@
 // run there instead, on 52-bit digits, and R = 2^(52 d) for the d digits
 // of n; RBits() tells which R is in use. Everything else works on the same
 // k-limb residues either way.
+// Source: P. L. Montgomery, "Modular multiplication without trial division"
+// (1985); the column-by-column interleaving of product and reduction is the
+// product-scanning form described by Koc, Acar and Kaliski (1996).
 #pragma once
 #include <cstddef>
 #include <vector>

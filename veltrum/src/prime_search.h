@@ -6,6 +6,15 @@
 // from residues computed once per search and advanced per window; only the
 // survivors get the Baillie-PSW test, in order, until one passes. The window
 // spans about three average prime gaps, so one usually suffices.
+//
+// Cost for n of b bits, k limbs, sieving bound B: the residues once, O(k) word
+// operations per group of small primes (several primes to a word); per window
+// O(W + pi(B)) to sieve its W candidates. Of the about b ln 2 / 2 odd numbers
+// before the prime, a share of about 1.12 / ln B survives the sieve (Mertens'
+// theorem) and gets BPSW, most failing in its base-2 half (1.5 b k^2 word
+// products); so O(b^4 / log b) bit operations expected. Memory: 8 bytes per
+// sieving prime (at most 2.4 MB at B = 2^22) and W flag bytes, beside the
+// shared table of the odd primes below 2^22 (1.2 MB).
 #pragma once
 #include "natural.h"
 

@@ -1,5 +1,15 @@
 // The two halves of the Baillie-PSW test on an odd n >= 3 with no factor
 // below 2^16 (callers trial-divide first).
+//
+// Sources: the strong probable-prime test of Miller (1976) and Rabin (1980);
+// the strong Lucas test and its pairing with base 2 from Baillie and
+// Wagstaff, "Lucas pseudoprimes" (1980), with Selfridge's choice of D from
+// Pomerance, Selfridge and Wagstaff (1980).
+// Cost for n of b bits, k limbs (both in Montgomery form, so with no
+// division): the base-2 test b Montgomery squares, 1.5 b k^2 word products;
+// the Lucas test per bit one product and two squares, 5 b k^2 word products,
+// after a few Jacobi symbols of one-word numbers. So O(b^3) bit operations,
+// about 6.5 b k^2 word products for the whole test; memory O(k) limbs.
 #pragma once
 #include "montgomery.h"
 

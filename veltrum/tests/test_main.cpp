@@ -1,3 +1,5 @@
+// The main of Veltrum's tests: prints the seed (VELTRUM_TEST_SEED replays a
+// run) and runs every test.
 #include <gtest/gtest.h>
 
 #include <cstdio>

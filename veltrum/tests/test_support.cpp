@@ -1,3 +1,5 @@
+// Veltrum's test helpers: the seeded random source, random numbers of a
+// given size in bits or digits, and the previous prime by GMP as an oracle.
 #include "test_support.h"
 
 #include <cstdlib>
