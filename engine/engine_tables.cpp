@@ -1,8 +1,10 @@
-// The start-up build of the engine's tables (see engine_tables.h), in the
-// order each needs the last: CoprimeTurns, then SmallPrimes (a seed, one wheel
-// sieve segment, then the stretch sieve), TopPrimes (the stretch sieve below
-// 2^32), Primorials, PhiTable from CoprimeTurns, DigitQuads. About 3.1 MB
-// written once, in time linear in it.
+// The start-up build of the engine's tables (see engine_tables.h), in the order
+// in which each needs the ones before it: CoprimeTurns, then SmallPrimes (a
+// seed, one wheel sieve segment, then the stretch sieve), TopPrimes (the
+// stretch sieve below 2^32), Primorials, PhiTable from CoprimeTurns,
+// DigitQuads. About 3.1 MB, written once: the sieving takes O(N log log N) for
+// the N = 2643900 numbers of SmallPrimes' stretch, everything else time linear
+// in the tables' size.
 #include "engine/engine_tables.h"
 
 #include <algorithm>
