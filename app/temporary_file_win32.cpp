@@ -13,16 +13,19 @@ namespace taravel {
 
 namespace {
 
-// The path of the file being written, for RemovePendingTemporaryFile at the
-// exit of the process.
+// The path of the file being written, and its handle while it is open, for
+// RemovePendingTemporaryFile at the exit of the process (which must close
+// the handle first: an open file cannot be deleted).
 char s_pendingPath[4096];
 bool s_hasPending = false;
+HANDLE s_pendingHandle = INVALID_HANDLE_VALUE;
 
-void SetPending(const char* path) {
+void SetPending(const char* path, HANDLE file) {
   static bool removeAtExit = std::atexit(RemovePendingTemporaryFile) == 0;
   (void)removeAtExit;
   std::memcpy(s_pendingPath, path, sizeof s_pendingPath);
   s_hasPending = true;
+  s_pendingHandle = file;
 }
 
 // 0, or the error number that the test seam plants for step.
@@ -78,7 +81,7 @@ bool TemporaryFile::Create(const char* target) {
     if (file != INVALID_HANDLE_VALUE) {
       handle_ = reinterpret_cast<intptr_t>(file);
       pending_ = true;
-      SetPending(path_);
+      SetPending(path_, file);
       return true;
     }
     const DWORD error = planted != 0 ? planted : GetLastError();
@@ -116,6 +119,7 @@ bool TemporaryFile::Close() {
   if (handle_ == -1) return false;
   const HANDLE file = AsHandle(handle_);
   handle_ = -1;
+  s_pendingHandle = INVALID_HANDLE_VALUE;
   const int planted = PlantedError(FileStep::Close);
   if (CloseHandle(file) && planted == 0) return true;
   if (error_ == 0) error_ = planted != 0 ? planted : static_cast<int>(GetLastError());
@@ -141,6 +145,7 @@ bool TemporaryFile::Commit() {
 
 void TemporaryFile::Discard() {
   if (handle_ != -1) CloseHandle(AsHandle(handle_));
+  s_pendingHandle = INVALID_HANDLE_VALUE;
   handle_ = -1;
   if (!pending_) return;
   pending_ = false;
@@ -163,7 +168,10 @@ void KeepTerminationSignalsAway() {}
 void InstallTerminationHandlers(void (*)()) {}
 
 void RemovePendingTemporaryFile() {
-  if (s_hasPending) DeleteFileA(s_pendingPath);
+  if (!s_hasPending) return;
+  if (s_pendingHandle != INVALID_HANDLE_VALUE) CloseHandle(s_pendingHandle);
+  s_pendingHandle = INVALID_HANDLE_VALUE;
+  DeleteFileA(s_pendingPath);
   s_hasPending = false;
 }
 
