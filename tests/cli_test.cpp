@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -195,14 +196,16 @@ TEST_F(CommandLineProgram, FileThatCannotBeCreatedFails) {
 // listing under the final name, no temporary file left, an earlier file
 // either kept or replaced by the whole new one, the reason named.
 TEST_F(CommandLineProgram, FaultsLeaveTheFolderAsReported) {
-  // Waits until the run $pid writes its listing and notes in ../named
-  // whether its file has a name yet (the fallback) or not (O_TMPFILE); the
-  // signal follows while it is still writing ("kill && wait": a run that
-  // ended before the signal fails the case).
+  // Waits until the run $pid writes its listing; the signal follows while
+  // it is still writing ("kill && wait": a run that ended before the signal
+  // fails the case).
   const std::string whenWriting =
       "i=0; while ! ls -l /proc/$pid/fd 2>/dev/null | grep -Eq 'deleted|part' && [ $i -lt 1000 ]; "
-      "do sleep 0.02; i=$((i+1)); done; "
-      "ls -l /proc/$pid/fd | grep -c part > ../named; sleep 0.3; ";
+      "do sleep 0.02; i=$((i+1)); done; sleep 0.3; ";
+  // Whether the folder's file system gives unnamed files.
+  const int probe = open(WorkPath(".").c_str(), O_TMPFILE | O_WRONLY, 0600);
+  const bool unnamedFiles = probe >= 0;
+  if (probe >= 0) close(probe);
   const std::string listing =
       "2 3 5 7 11 13 17 19 23 29 31 37 41 43 47 53 59 61 67 71 73 79 83 89 97";
   const bool root = geteuid() == 0;
@@ -281,7 +284,7 @@ TEST_F(CommandLineProgram, FaultsLeaveTheFolderAsReported) {
       else
         EXPECT_EQ(File(name.c_str()), content);
     }
-    if (c.what.starts_with("SIGKILL") && Slurp(WorkPath("../named")) != "0\n") {
+    if (c.what.starts_with("SIGKILL") && !unnamedFiles) {
       // Without O_TMPFILE the killed run leaves its hidden file.
       ASSERT_EQ(Files().size(), 1u);
       EXPECT_TRUE(Files()[0].starts_with(".P[0,4294967295].txt.") && Files()[0].ends_with(".part"));
@@ -291,6 +294,18 @@ TEST_F(CommandLineProgram, FaultsLeaveTheFolderAsReported) {
     for (const auto& name : Files())
       std::filesystem::remove(WorkPath(name.c_str()));
   }
+}
+
+// A run ended by a signal while its progress line stands on the terminal
+// erases the line, so that the shell's prompt starts on a clean line.
+TEST_F(CommandLineProgram, InterruptedProgressLineIsErased) {
+  const Result result = Shell(
+      "script -qec '\"'\"$T\"'\" 0 4294967295 --file & echo $! > ../pid; wait' /dev/null & "
+      "i=0; while [ ! -s ../pid ] && [ $i -lt 500 ]; do sleep 0.02; i=$((i+1)); done; "
+      "sleep 2.5; kill -TERM $(cat ../pid); wait");
+  EXPECT_NE(result.out.find("taravel: "), std::string::npos) << result.out;
+  EXPECT_TRUE(result.out.ends_with("\r\033[K")) << result.out;
+  EXPECT_TRUE(NoFiles());
 }
 
 // Memory that the request cannot have: under address-space limits from where
