@@ -276,10 +276,11 @@ TEST_F(CommandLineProgram, FaultsLeaveTheFolderAsReported) {
               c.message != nullptr)
         << result.err;
     std::vector<std::string> expected;
+    std::error_code missing;  // a missing file fails the case, and no other
     for (const auto& [name, content] : c.files) {
       expected.push_back(name);
       if (content[0] == '#')
-        EXPECT_EQ(std::filesystem::file_size(WorkPath(name.c_str())),
+        EXPECT_EQ(std::filesystem::file_size(WorkPath(name.c_str()), missing),
                   std::stoull(content.substr(1)));
       else
         EXPECT_EQ(File(name.c_str()), content);
