@@ -51,8 +51,9 @@ constexpr char Usage[] =
 volatile sig_atomic_t s_progressShown = 0;
 
 void EraseProgressLine() {
-  if (s_progressShown && write(STDERR_FILENO, "\r\033[K", 4) < 0) {
-  }
+  if (!s_progressShown) return;
+  const ssize_t written = write(STDERR_FILENO, "\r\033[K", 4);
+  (void)written;  // a handler can do nothing more about a failed write
 }
 
 // Shows, on standard error and only on a terminal, what a request that takes
