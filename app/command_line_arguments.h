@@ -1,4 +1,5 @@
-// Parsing the command line of the taravel program: MIN MAX [--file] [--print].
+// Parsing the command line of the taravel program: MIN MAX [--file] [--print];
+// "--" ends the options.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -14,9 +15,12 @@ struct CommandLine {
   std::string error;   // one line naming the problem, for Action::Error
 };
 
-// An argument as an error message shows it: at most its first 40 bytes, then
-// "..." when it is longer, with every control byte (below 0x20, and 0x7F)
-// written as \xNN, so that nothing typed can reach the terminal as a control.
+// An argument as an error message shows it: at most its first 40 bytes, cut
+// between characters, then "..." when it is longer; every control (bytes
+// below 0x20 and 0x7F, the C1 controls U+0080 to U+009F) and every byte that
+// is not part of a well-formed UTF-8 character (a raw 0x80 to 0xFF among
+// them) written as \xNN, so that nothing typed can reach the terminal as a
+// control.
 std::string ShownArgument(const char* text);
 
 // A plain unsigned decimal number up to 4294967295: digits only, no sign, no

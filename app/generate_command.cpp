@@ -95,17 +95,6 @@ void OutputFileName(const GenerateView& view, char* name) {
     std::snprintf(name, FileNameSize, "P[%u,%u].txt", view.m_nMin, view.m_nMax);
 }
 
-// Any file that could not be written is reported, an empty one too.
-void ReportFileFailure(GenerateView& view, const char* name, OutputFileResult result) {
-  char message[TextSize];
-  std::snprintf(message, sizeof message,
-                result == OutputFileResult::NotCreated ? "Can't create the file \"%s\" !"
-                                                       : "Can't write the file \"%s\" !",
-                name);
-  view.ShowError(message, "Taravel");
-  view.m_bTextFile = 0;
-}
-
 // A sum of timed steps as the 32-bit microseconds that the texts show.
 uint32_t ShownMicroseconds(uint64_t microseconds) {
   return static_cast<uint32_t>(microseconds > 0xFFFFFFFFu ? 0xFFFFFFFFu : microseconds);
@@ -153,6 +142,39 @@ void ShowMemoryNotHad(GenerateView& view, uint64_t needed) {
                 bytes);
   view.ShowError(text, "out of memory");
   ClearOutputBoxes(view);
+}
+
+// Fixed working memory (the file's staging blocks, the slices of a streamed
+// listing) could not be had: no change of range would help, so no advice.
+void ShowWorkingMemoryShort(GenerateView& view, uint64_t needed) {
+  char bytes[32];
+  FormatByteCount(bytes, sizeof bytes, needed);
+  char text[TextSize];
+  std::snprintf(text, TextSize,
+                "Memory is short: this request needs %s bytes of working memory, and they could "
+                "not be had!",
+                bytes);
+  view.ShowError(text, "out of memory");
+}
+
+// Any file that could not be written is reported, an empty one too.
+void ReportFileFailure(GenerateView& view, const char* name, OutputFileResult result) {
+  if (result == OutputFileResult::MemoryShort) {
+    ShowWorkingMemoryShort(view, ListingFile::WorkingBytes);
+  } else {
+    char message[TextSize];
+    std::snprintf(message, sizeof message,
+                  result == OutputFileResult::NotCreated ? "Can't create the file \"%s\" !"
+                                                         : "Can't write the file \"%s\" !",
+                  name);
+    view.ShowError(message, "Taravel");
+  }
+  view.m_bTextFile = 0;
+}
+
+// What a sink from OpenListing says before anything is written to it.
+OutputFileResult OpenResult(const std::unique_ptr<ListingSink>& sink) {
+  return sink ? sink->openResult() : OutputFileResult::NotCreated;
 }
 
 void ShowNoPrime(GenerateView& view) {
@@ -264,15 +286,16 @@ void StreamListingToFile(GenerateView& view, uint32_t chars) {
   char* const text = static_cast<char*>(std::malloc(textBytes));
   if (text == nullptr || !slices.Allocate()) {
     std::free(text);
-    ShowMemoryNotHad(view, textBytes + 4 * uint64_t{slices.MaxPrimes()});
+    ShowWorkingMemoryShort(view, textBytes + 4 * uint64_t{slices.MaxPrimes()});
+    ClearOutputBoxes(view);
     return;
   }
   char name[FileNameSize];
   OutputFileName(view, name);
   std::unique_ptr<ListingSink> sink = view.OpenListing(name, chars);
-  if (sink == nullptr) {
+  if (const OutputFileResult opened = OpenResult(sink); opened != OutputFileResult::Written) {
     std::free(text);
-    ReportFileFailure(view, name, OutputFileResult::NotCreated);
+    ReportFileFailure(view, name, opened);
     return;
   }
   view.EnableClose(false);
@@ -346,8 +369,9 @@ void WriteOutputFile(GenerateView& view, const char* text, uint32_t length) {
   if (!view.m_bTextFile) return;
   char name[FileNameSize];
   OutputFileName(view, name);
-  OutputFileResult result = OutputFileResult::NotCreated;
-  if (std::unique_ptr<ListingSink> sink = view.OpenListing(name, text ? length : 0)) {
+  std::unique_ptr<ListingSink> sink = view.OpenListing(name, text ? length : 0);
+  OutputFileResult result = OpenResult(sink);
+  if (result == OutputFileResult::Written) {
     if (text != nullptr) sink->Write(text, length);
     result = sink->Finish();
   }

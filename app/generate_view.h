@@ -42,13 +42,12 @@ class GenerateView {
   virtual uint64_t LeftWindowFillBytes(uint32_t /*chars*/) const { return 0; }
 
   // Where the listing (or the factorization sentence) named fileName goes,
-  // in the current directory; null when it cannot be created. length: the
+  // in the current directory; its openResult() says when it cannot take it
+  // (null counts as a file that could not be created). length: the
   // characters that its Write calls will bring in all. The default is the
   // listing file; the command-line program also prints it.
   virtual std::unique_ptr<ListingSink> OpenListing(const char* fileName, uint32_t /*length*/) {
-    auto file = std::make_unique<ListingFile>(fileName);
-    if (!file->created()) return nullptr;
-    return file;
+    return std::make_unique<ListingFile>(fileName);
   }
 };
 

@@ -8,18 +8,11 @@
 
 namespace taravel {
 
-namespace {
-
-// Bytes gathered before each write: large enough that the system calls cost
-// little, small enough to stay in the level-2 cache.
-constexpr size_t StagingBytes = size_t{1} << 20;
-
-}  // namespace
-
 ListingFile::ListingFile(const char* fileName) {
   staging_[0] = static_cast<char*>(std::malloc(StagingBytes));
   staging_[1] = static_cast<char*>(std::malloc(StagingBytes));
-  created_ = staging_[0] != nullptr && staging_[1] != nullptr && file_.Create(fileName);
+  memoryShort_ = staging_[0] == nullptr || staging_[1] == nullptr;
+  created_ = !memoryShort_ && file_.Create(fileName);
   if (!created_) return;
   try {
     writer_ = std::thread([this] { RunWriter(); });
@@ -117,7 +110,7 @@ bool ListingFile::Write(const char* text, size_t length) {
 }
 
 OutputFileResult ListingFile::Finish() {
-  if (!created_) return OutputFileResult::NotCreated;
+  if (!created_) return openResult();
   const bool flushed = Flush() && WaitForWriter();
   StopWriter();
   if (!flushed || !file_.Close()) {

@@ -18,9 +18,10 @@
 namespace taravel {
 
 enum class OutputFileResult {
-  Written,     // the whole text is in the file
-  NotCreated,  // the file could not be created, or could not take its name
-  NotWritten,  // a write or the close failed; nothing was left behind
+  Written,      // the whole text is in the file
+  NotCreated,   // the file could not be created, or could not take its name
+  NotWritten,   // a write or the close failed; nothing was left behind
+  MemoryShort,  // the file's working memory could not be had; no file was begun
 };
 
 // Where a listing goes while it is written.
@@ -30,6 +31,9 @@ class ListingSink {
   // Takes the next piece of the listing; false when no target wants more
   // (every one of them failed), so that the writer can stop early.
   virtual bool Write(const char* text, size_t length) = 0;
+  // Written while the sink takes the listing; else why it takes nothing
+  // (NotCreated, MemoryShort), checked before the first piece.
+  virtual OutputFileResult openResult() const { return OutputFileResult::Written; }
   // After the last piece: makes the listing final and says how it went.
   virtual OutputFileResult Finish() = 0;
 };
@@ -43,6 +47,12 @@ class ListingSink {
 // the file and the block it was handed.
 class ListingFile final : public ListingSink {
  public:
+  // Bytes gathered before each write: large enough that the system calls
+  // cost little, small enough to stay in the level-2 cache.
+  static constexpr size_t StagingBytes = size_t{1} << 20;
+  // The working memory of a file: its two staging blocks.
+  static constexpr size_t WorkingBytes = 2 * StagingBytes;
+
   // Creates the temporary file for fileName; see created().
   explicit ListingFile(const char* fileName);
   ~ListingFile() override;
@@ -50,6 +60,11 @@ class ListingFile final : public ListingSink {
   ListingFile& operator=(const ListingFile&) = delete;
 
   bool created() const { return created_; }
+  OutputFileResult openResult() const override {
+    return created_       ? OutputFileResult::Written
+           : memoryShort_ ? OutputFileResult::MemoryShort
+                          : OutputFileResult::NotCreated;
+  }
   // The system's error number of the first failure, 0 when none.
   int error() const { return file_.error(); }
 
@@ -64,10 +79,11 @@ class ListingFile final : public ListingSink {
 
   TemporaryFile file_;
   bool created_ = false;
-  bool failed_ = false;    // a write failed: nothing more is written
-  char* staging_[2] = {};  // the bytes with CR LF, written in large blocks
-  int filling_ = 0;        // the block being filled
-  size_t used_ = 0;        // its bytes
+  bool memoryShort_ = false;  // the staging blocks could not be had
+  bool failed_ = false;       // a write failed: nothing more is written
+  char* staging_[2] = {};     // the bytes with CR LF, written in large blocks
+  int filling_ = 0;           // the block being filled
+  size_t used_ = 0;           // its bytes
 
   // The hand-over to the writer thread, guarded by mutex_.
   std::thread writer_;

@@ -7,6 +7,7 @@
 // file as the window program; --print writes the listing (or the sentence)
 // to standard output, and everything else then goes to standard error.
 #include <errno.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -45,6 +46,16 @@ constexpr char Usage[] =
     "\n"
     "Exit status: 0 done, 1 the request failed (file, memory), 2 bad arguments.\n";
 
+// Whether a progress line stands unfinished on the terminal, for the signal
+// handlers, which erase it before the process ends.
+volatile sig_atomic_t s_progressShown = 0;
+
+void EraseProgressLine() {
+  if (!s_progressShown) return;
+  const ssize_t written = write(STDERR_FILENO, "\r\033[K", 4);
+  (void)written;  // a handler can do nothing more about a failed write
+}
+
 // Shows, on standard error and only on a terminal, what a request that takes
 // longer than a second is doing.
 class ProgressLine {
@@ -69,6 +80,7 @@ class ProgressLine {
     wake_.notify_one();
     thread_.join();
     if (shown_) std::fputs("\r\033[K", stderr);
+    s_progressShown = 0;
   }
   void SetPhase(const char* phase) { phase_.store(phase); }
   // Bytes of the listing written so far, of total.
@@ -96,6 +108,7 @@ class ProgressLine {
         std::fprintf(stderr, "\r\033[Ktaravel: %s ... %lld s", phase_.load(),
                      static_cast<long long>(seconds));
       shown_ = true;
+      s_progressShown = 1;
     }
   }
 
@@ -213,7 +226,7 @@ class TerminalSink final : public ListingSink {
       file_ = std::make_unique<ListingFile>(name);
       if (!file_->created()) {
         view.fileError_ = file_->error();
-        fileResult_ = OutputFileResult::NotCreated;
+        fileResult_ = file_->openResult();
         file_.reset();
       }
     }
@@ -221,6 +234,9 @@ class TerminalSink final : public ListingSink {
   }
 
   bool live() const { return file_ != nullptr || printing_; }
+  OutputFileResult openResult() const override {
+    return live() ? OutputFileResult::Written : fileResult_;
+  }
 
   bool Write(const char* text, size_t length) override {
     if (written_ == 0) view_.progress_.SetPhase("writing the listing");
@@ -282,22 +298,25 @@ class TerminalSink final : public ListingSink {
 };
 
 std::unique_ptr<ListingSink> TerminalView::OpenListing(const char* name, uint32_t length) {
-  auto sink = std::make_unique<TerminalSink>(*this, name, length);
-  if (!sink->live()) return nullptr;
-  return sink;
+  return std::make_unique<TerminalSink>(*this, name, length);
 }
 
-// SIGINT, SIGTERM and SIGHUP: the file being written is removed, then the
-// signal ends the process as it would have.
-void EndOnSignal(int signal) {
-  RemovePendingTemporaryFile();
-  ::signal(signal, SIG_DFL);
-  raise(signal);
+// Descriptors 0, 1 and 2 that the caller closed are opened on /dev/null,
+// read-only, so that no file of the program becomes one of them, and a write
+// to a closed standard output or error still fails.
+void OccupyClosedStandardStreams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int opened = open("/dev/null", O_RDONLY);
+    if (opened >= 0 && opened != fd) close(opened);  // fd was taken meanwhile
+  }
 }
 
+// SIGINT, SIGTERM and SIGHUP remove the file being written and an unfinished
+// progress line, then end the process; where the shell made them ignored
+// (nohup, a background job) they stay ignored.
 void InstallSignalHandlers() {
-  for (const int s : {SIGINT, SIGTERM, SIGHUP})
-    signal(s, EndOnSignal);
+  InstallTerminationHandlers(EraseProgressLine);
   // A write beyond the file-size limit fails (EFBIG) and is reported; a
   // closed standard output fails the write (EPIPE) and ends the printing.
   signal(SIGXFSZ, SIG_IGN);
@@ -333,6 +352,7 @@ int Run(const CommandLine& line) {
 }  // namespace taravel
 
 int main(int argc, char** argv) {
+  taravel::OccupyClosedStandardStreams();
   using taravel::CommandLine;
   const CommandLine line = taravel::ParseCommandLine(argc, argv);
   switch (line.action) {

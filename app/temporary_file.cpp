@@ -5,6 +5,8 @@
 
 namespace taravel {
 
+FileStepHook s_fileStepHook = nullptr;
+
 bool TemporaryFileName(const char* target, const char* prefix, bool backslashSeparates,
                        uint64_t seed, char* path, size_t size) {
   const char* slash = std::strrchr(target, '/');

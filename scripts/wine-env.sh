@@ -23,11 +23,14 @@ wine_start() {
     export DISPLAY=":$(head -n1 "$fd_file")"
     rm -f "$fd_file"
   fi
-  if [ ! -f "$WINEPREFIX/.taravel-prefix-2" ]; then
+  if [ ! -f "$WINEPREFIX/.taravel-prefix-3" ]; then
     if [ ! -d "$WINEPREFIX/drive_c" ]; then
       echo "wine: creating the prefix $WINEPREFIX" >&2
       wineboot -i >/dev/null 2>&1
     fi
+    # Files whose names start with a dot are not hidden by Wine itself, so
+    # that a test sees the hidden attribute only where the program sets it.
+    wine reg add 'HKCU\Software\Wine' /v ShowDotFiles /d Y /f >/dev/null 2>&1
     # Unmanaged windows hide at once on a bare X server (no window manager).
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
     # A CJK face for the Chinese dialogs' font, and for Chinese menu texts in
@@ -37,7 +40,7 @@ wine_start() {
     wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
       /v Tahoma /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null 2>&1
     wineserver -w
-    touch "$WINEPREFIX/.taravel-prefix-2"
+    touch "$WINEPREFIX/.taravel-prefix-3"
   fi
   # This Wine build does not load the TrueType fonts of fonts-wine (Tahoma,
   # the face behind "MS Shell Dlg"; Marlett, the caption buttons) from

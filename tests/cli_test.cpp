@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -21,6 +22,24 @@ std::string Slurp(const std::filesystem::path& path) {
   std::stringstream content;
   content << in.rdbuf();
   return content.str();
+}
+
+// Whether text is well-formed UTF-8 without C1 controls (U+0080 to U+009F).
+bool IsCleanText(const std::string& text) {
+  for (size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const size_t n = c < 0x80                 ? 1
+                     : c >= 0xC2 && c <= 0xDF ? 2
+                     : c >= 0xE0 && c <= 0xEF ? 3
+                     : c >= 0xF0 && c <= 0xF4 ? 4
+                                              : 0;
+    if (n == 0 || i + n > text.size()) return false;
+    for (size_t k = 1; k < n; ++k)
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    if (n == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) <= 0x9F) return false;
+    i += n;
+  }
+  return true;
 }
 
 // Runs the taravel program in a fresh directory.
@@ -88,11 +107,25 @@ TEST_F(CommandLineProgram, BadArgumentsAreRefusedWithOneLine) {
        "MAX is above 4294967295: '9999999999999999999999999999999999999999...'"},
       {"1 2 \"--$(head -c 50 /dev/zero | tr '\\0' x)\"",
        "unknown option '--xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...'"},
+      // C1 controls, raw or in UTF-8, and bytes of no UTF-8 character are
+      // shown too; the cut never splits a character.
+      {"\"$(printf '\\233''31mX')\" 5", "MIN is not a decimal number: '\\x9B31mX'"},
+      {"\"$(printf 'a\\302\\233b')\" 5", "'a\\xC2\\x9Bb'"},
+      {"\"$(printf '\\303(\\355\\240\\200\\300\\257')\" 5", "'\\xC3(\\xED\\xA0\\x80\\xC0\\xAF'"},
+      {"\"$(printf 'x%.0s' $(seq 39); printf '\\303\\251')\" 5",
+       "'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...'"},
+      {"\"$(printf 'x%.0s' $(seq 38); printf '\\303\\251')\" 5",
+       "'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\303\251'"},
+      // "--" ends the options: what follows is a number or nothing.
+      {"-- 1", "MAX must be a number without a sign: '--file'"},
+      {"-- -1", "MIN must be a number without a sign: '-1'"},
+      {"1 -- 2 3", "unexpected argument '3'"},
   };
   for (auto [args, message] : cases) {
     SCOPED_TRACE(args);
     const Result result = Run(std::string(args) + " --file");
     EXPECT_EQ(result.exitCode, 2);
+    EXPECT_TRUE(IsCleanText(result.err)) << result.err;
     EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
     EXPECT_LT(result.err.size(), 160u);
@@ -102,6 +135,12 @@ TEST_F(CommandLineProgram, BadArgumentsAreRefusedWithOneLine) {
     EXPECT_EQ(result.out, "");
     EXPECT_TRUE(NoFiles());
   }
+}
+
+TEST_F(CommandLineProgram, EndOfOptions) {
+  const Result result = Run("--file -- 90 120");
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(File("P[90,120].txt"), "97\r\n\r\n101 103 107 109 113");
 }
 
 TEST_F(CommandLineProgram, CountShowsTheSizes) {
@@ -152,27 +191,163 @@ TEST_F(CommandLineProgram, FileThatCannotBeCreatedFails) {
       << result.err;
 }
 
-// Interrupted and failed writes, as the user meets them: no part of a
-// listing under the final name, no temporary file left, the reason named.
-TEST_F(CommandLineProgram, InterruptedWriteLeavesNothing) {
-  // SIGTERM while the whole range is being written.
-  Shell(
-      "\"$T\" 0 4294967295 --file & pid=$!; "
-      "i=0; while ! ls -A | grep -q part && [ $i -lt 1000 ]; do sleep 0.02; i=$((i+1)); done; "
-      "sleep 0.3; "
-      "kill -TERM $pid; wait $pid; echo $? > ../status");
-  EXPECT_EQ(Status(), 128 + 15);
-  EXPECT_TRUE(NoFiles());
+// Interrupted and failed runs, as the user meets them: what the program
+// says (exit status, message) matches the folder afterwards: no part of a
+// listing under the final name, no temporary file left, an earlier file
+// either kept or replaced by the whole new one, the reason named.
+TEST_F(CommandLineProgram, FaultsLeaveTheFolderAsReported) {
+  // Waits until the run $pid writes its listing; the signal follows while
+  // it is still writing ("kill && wait": a run that ended before the signal
+  // fails the case).
+  const std::string whenWriting =
+      "i=0; while ! ls -l /proc/$pid/fd 2>/dev/null | grep -Eq 'deleted|part' && [ $i -lt 1000 ]; "
+      "do sleep 0.02; i=$((i+1)); done; sleep 0.3; ";
+  // Whether the folder's file system gives unnamed files.
+  const int probe = open(WorkPath(".").c_str(), O_TMPFILE | O_WRONLY, 0600);
+  const bool unnamedFiles = probe >= 0;
+  if (probe >= 0) close(probe);
+  const std::string listing =
+      "2 3 5 7 11 13 17 19 23 29 31 37 41 43 47 53 59 61 67 71 73 79 83 89 97";
+  const bool root = geteuid() == 0;
+  struct Case {
+    std::string what, script;
+    int status;
+    const char* message;                                     // in standard error, or null
+    std::vector<std::pair<std::string, std::string>> files;  // name and content ("#N": N bytes)
+  };
+  const std::vector<Case> cases = {
+      {"SIGTERM while writing the whole range",
+       "\"$T\" 0 4294967295 --file & pid=$!; " + whenWriting + "kill -TERM $pid; wait $pid",
+       128 + 15,
+       nullptr,
+       {}},
+      {"SIGKILL while writing the whole range",
+       "\"$T\" 0 4294967295 --file & pid=$!; " + whenWriting + "kill -KILL $pid; wait $pid",
+       128 + 9,
+       nullptr,
+       {}},
+      {"SIGHUP under nohup",
+       "nohup \"$T\" 1 2000000000 --file & pid=$!; " + whenWriting + "kill -HUP $pid && wait $pid",
+       0,
+       nullptr,
+       {{"P[1,2000000000].txt", "#1036117583"}}},
+      {"SIGINT to a background job of a script",
+       "\"$T\" 1 2000000000 --file & pid=$!; " + whenWriting + "kill -INT $pid && wait $pid",
+       0,
+       nullptr,
+       {{"P[1,2000000000].txt", "#1036117583"}}},
+      {"a write beyond the file-size limit",
+       "echo earlier > 'P[1,1000000].txt'; ulimit -f 200; \"$T\" 1 1000000 --file",
+       1,
+       "Can't write the file \"P[1,1000000].txt\" ! (File too large)",
+       {{"P[1,1000000].txt", "earlier\n"}}},
+      {"--print to a closed standard output, a listing",
+       "\"$T\" 1 100 --file --print >&-",
+       1,
+       "cannot write to standard output",
+       {{"P[1,100].txt", listing}}},
+      {"--print to a closed standard output, a factorization",
+       "\"$T\" 12 12 --file --print >&-",
+       1,
+       "cannot write to standard output",
+       {{"P_12.txt", "12 = 2^2 * 3"}}},
+      {"a closed standard error",
+       "\"$T\" 1 100 --file --print 2>&-",
+       0,
+       nullptr,
+       {{"P[1,100].txt", listing}}},
+      // Another user's earlier file, made read-only: refused, as opening it
+      // for writing would be (root may write any file, as fopen lets it).
+      {"a read-only earlier file",
+       "echo earlier > 'P[1,100].txt'; " +
+           std::string(root ? "chmod 777 .; chown 65534 'P[1,100].txt'; " : "") +
+           "chmod 444 'P[1,100].txt'; " +
+           (root ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "") +
+           "\"$T\" 1 100 --file",
+       1,
+       "Can't create the file \"P[1,100].txt\" ! (Permission denied)",
+       {{"P[1,100].txt", "earlier\n"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Result result = Shell(c.script + "; echo $? > ../status");
+    EXPECT_EQ(Status(), c.status) << result.err;
+    EXPECT_EQ(result.err.find(c.message ? c.message : "taravel:") != std::string::npos,
+              c.message != nullptr)
+        << result.err;
+    std::vector<std::string> expected;
+    std::error_code missing;  // a missing file fails the case, and no other
+    for (const auto& [name, content] : c.files) {
+      expected.push_back(name);
+      if (content[0] == '#')
+        EXPECT_EQ(std::filesystem::file_size(WorkPath(name.c_str()), missing),
+                  std::stoull(content.substr(1)));
+      else
+        EXPECT_EQ(File(name.c_str()), content);
+    }
+    if (c.what.starts_with("SIGKILL") && !unnamedFiles) {
+      // Without O_TMPFILE the killed run leaves its hidden file.
+      ASSERT_EQ(Files().size(), 1u);
+      EXPECT_TRUE(Files()[0].starts_with(".P[0,4294967295].txt.") && Files()[0].ends_with(".part"));
+    } else {
+      EXPECT_EQ(Files(), expected);
+    }
+    for (const auto& name : Files())
+      std::filesystem::remove(WorkPath(name.c_str()));
+  }
+}
 
-  // An earlier file survives a write beyond the file-size limit (EFBIG).
-  std::ofstream(WorkPath("P[1,1000000].txt")) << "earlier";
-  const Result limited = Shell("ulimit -f 200; \"$T\" 1 1000000 --file; echo $? > ../status");
-  EXPECT_EQ(Status(), 1);
-  EXPECT_NE(limited.err.find("Can't write the file \"P[1,1000000].txt\" ! (File too large)"),
-            std::string::npos)
-      << limited.err;
-  EXPECT_EQ(File("P[1,1000000].txt"), "earlier");
-  EXPECT_EQ(Files(), std::vector<std::string>{"P[1,1000000].txt"});
+// A run ended by a signal while its progress line stands on the terminal
+// erases the line, so that the shell's prompt starts on a clean line.
+TEST_F(CommandLineProgram, InterruptedProgressLineIsErased) {
+  const Result result = Shell(
+      "script -qec '\"'\"$T\"'\" 0 4294967295 --file & echo $! > ../pid; wait' /dev/null & "
+      "i=0; while [ ! -s ../pid ] && [ $i -lt 500 ]; do sleep 0.02; i=$((i+1)); done; "
+      "sleep 2.5; kill -TERM $(cat ../pid); wait");
+  EXPECT_NE(result.out.find("taravel: "), std::string::npos) << result.out;
+  EXPECT_TRUE(result.out.ends_with("\r\033[K")) << result.out;
+  EXPECT_TRUE(NoFiles());
+}
+
+// Memory that the request cannot have: under address-space limits from where
+// the program cannot even start to where it has all it needs, a run either
+// succeeds or says that memory is short, and never blames the file.
+TEST_F(CommandLineProgram, ShortMemoryIsReportedAsSuch) {
+#if defined(TARAVEL_CLI_SANITIZED)
+  GTEST_SKIP() << "an address-space limit cannot be combined with AddressSanitizer";
+#endif
+  struct Case {
+    const char* args;
+    const char* message;  // what the working memory of the request is
+  };
+  const Case cases[] = {
+      // the file's two staging blocks
+      {"97 97 --file",
+       "Memory is short: this request needs 2,097,152 bytes of working memory, "
+       "and they could not be had!"},
+      // the slices of a streamed listing, then the file's blocks
+      {"1 100 --file", "Memory is short: this request needs "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    bool memoryShortSeen = false, succeeded = false;
+    for (int kilobytes = 8000; kilobytes <= 40000 && !succeeded; kilobytes += 500) {
+      const Result result = Shell("ulimit -v " + std::to_string(kilobytes) + "; \"$T\" " + c.args +
+                                  "; echo $? > ../status");
+      EXPECT_EQ(result.err.find("Can't create"), std::string::npos) << kilobytes << result.err;
+      EXPECT_EQ(result.err.find("increase"), std::string::npos) << kilobytes << result.err;
+      if (result.err.find(c.message) != std::string::npos) {
+        memoryShortSeen = true;
+        EXPECT_EQ(Status(), 1);
+        EXPECT_TRUE(NoFiles());
+      }
+      succeeded = Status() == 0;
+    }
+    EXPECT_TRUE(memoryShortSeen);
+    EXPECT_TRUE(succeeded);
+    for (const auto& name : Files())
+      std::filesystem::remove(WorkPath(name.c_str()));
+  }
 }
 
 // --file and --print go on without each other.

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +16,7 @@
 
 #include "app/generate_command.h"
 #include "app/system_services.h"
+#include "app/temporary_file.h"
 #include "engine/engine_tables.h"
 #include "engine/prime_list.h"
 #include "engine/prime_slices.h"
@@ -94,6 +98,7 @@ class GenerateCommand : public ::testing::Test {
   void TearDown() override {
     std::filesystem::current_path(saved_);
     std::filesystem::remove_all(dir_);
+    s_fileStepHook = nullptr;
     s_availableMemory = QueryAvailableMemory;
     s_listingSliceNumbers = PrimeSlices::DefaultSliceNumbers;
     ProbePerformanceCounter();
@@ -114,6 +119,17 @@ class GenerateCommand : public ::testing::Test {
     std::stringstream content;
     content << in.rdbuf();
     return content.str();
+  }
+
+  // The size and the first 16 bytes of a file: a failure shows no more.
+  static std::string Head(const char* name) {
+    std::ifstream in(name, std::ios::binary | std::ios::ate);
+    const auto size = static_cast<long long>(in.tellg());
+    in.seekg(0);
+    std::string head(16, '\0');
+    in.read(head.data(), 16);
+    head.resize(static_cast<size_t>(in.gcount()));
+    return std::to_string(size) + " bytes: " + head;
   }
 
   static std::vector<std::string> Files() {
@@ -475,6 +491,130 @@ TEST_F(OutputFileFaults, ReadOnlyFolder) {
     EXPECT_EQ(view.m_bTextFile, 0);
   }
   EXPECT_TRUE(Files().empty());
+}
+
+// The file's own steps failed on purpose through the seam, on both ways the
+// file is made (unnamed and linked when complete; named from the start) and
+// on both output paths (streamed for the file alone; one buffer with the
+// window): the earlier file stays as it was, no temporary file is left, no
+// incomplete file takes the name, and the message says what failed.
+struct PlantedFault {
+  FileStep step;
+  int nth;  // the call of that step that fails (1 for the first)
+  int error;
+};
+PlantedFault s_plant;
+bool s_namedOnly = false;         // refuse the unnamed file, as a file system may
+std::atomic<int> s_stepCalls{0};  // calls of s_plant.step so far
+
+int PlantFault(FileStep step) {
+  if (step == FileStep::CreateUnnamed && s_namedOnly) return EOPNOTSUPP;
+  if (step != s_plant.step) return 0;
+  return ++s_stepCalls == s_plant.nth ? s_plant.error : 0;
+}
+
+TEST_F(OutputFileFaults, PlantedFailuresKeepTheEarlierFile) {
+  struct Case {
+    const char* what;
+    PlantedFault fault;
+    const char* message;  // null: the file is written
+  };
+  // [1, 10000000] is 5,292,718 bytes: six blocks of at most 1 MiB.
+  const Case cases[] = {
+      {"the first write", {FileStep::Write, 1, ENOSPC}, "Can't write the file"},
+      {"a write in the middle", {FileStep::Write, 3, EIO}, "Can't write the file"},
+      {"the last write", {FileStep::Write, 6, EFBIG}, "Can't write the file"},
+      {"the final flush", {FileStep::Close, 1, EIO}, "Can't write the file"},
+      {"the rename", {FileStep::Rename, 1, EXDEV}, "Can't create the file"},
+      {"the creation of a named file", {FileStep::CreateNamed, 1, EACCES}, "Can't create the file"},
+      {"nothing", {FileStep::Write, 0, 0}, nullptr},
+  };
+  const char* const name = "P[1,10000000].txt";
+  s_fileStepHook = PlantFault;
+  s_availableMemory = PlentyOfMemory;
+  for (const bool namedOnly : {false, true}) {
+    for (const bool window : {false, true}) {
+      for (const Case& c : cases) {
+        if (c.fault.step == FileStep::CreateNamed && !namedOnly) continue;  // never asked
+        SCOPED_TRACE(::testing::Message() << c.what << (namedOnly ? ", named file" : "")
+                                          << (window ? ", one buffer" : ", streamed"));
+        s_namedOnly = namedOnly;
+        s_plant = c.fault;
+        s_stepCalls = 0;
+        std::ofstream(name) << "earlier";
+        const RecordingView view = Run(1, 10000000, true, window);
+        if (c.message == nullptr) {
+          EXPECT_EQ(view.Count("ShowError"), 0u);
+          EXPECT_EQ(std::filesystem::file_size(name), 5292718u);
+          EXPECT_EQ(view.m_bTextFile, 1);
+        } else {
+          EXPECT_GE(s_stepCalls, c.fault.nth) << "the fault was never reached";
+          EXPECT_EQ(
+              view.Count(std::string("ShowError(") + c.message + " \"" + name + "\" !, Taravel)"),
+              1u);
+          EXPECT_EQ(Head(name), "7 bytes: earlier");
+          EXPECT_EQ(view.m_bTextFile, 0);
+        }
+        EXPECT_EQ(Files(), std::vector<std::string>{name});
+        std::filesystem::remove(name);
+      }
+    }
+  }
+  s_namedOnly = false;
+}
+
+// A termination signal while the file is written ends the run and leaves
+// nothing; one that arrives while the complete file takes its name (held
+// there by the seam, the signals blocked) lets the run finish: the file is
+// in place and nothing reports a failure.
+[[maybe_unused]] void SignalAtStep(FileStep step, bool namedOnly) {
+  signal(SIGINT, SIG_DFL);  // as in a run from an interactive shell
+  InstallTerminationHandlers(nullptr);
+  s_namedOnly = namedOnly;
+  s_plant = {step, 1, 0};
+  s_stepCalls = 0;
+  s_fileStepHook = [](FileStep at) -> int {
+    if (at == FileStep::CreateUnnamed && s_namedOnly) return EOPNOTSUPP;
+    if (at == s_plant.step && ++s_stepCalls == 1) {
+      kill(getpid(), SIGINT);
+      usleep(200000);  // the signal finds a thread that takes it meanwhile
+    }
+    return 0;
+  };
+  RecordingView view;
+  view.m_nMin = 1;
+  view.m_nMax = 10000000;
+  view.m_bTextFile = 1;
+  RunGenerate(view);
+  std::ifstream file("P[1,10000000].txt", std::ios::binary | std::ios::ate);
+  const bool whole = file && file.tellg() == 5292718;
+  std::exit(view.Count("ShowError") == 0 && view.m_bTextFile == 1 && whole ? 0 : 1);
+}
+
+TEST_F(OutputFileFaults, SignalsBeforeAndAfterTheRename) {
+  for (const bool namedOnly : {false, true}) {
+    SCOPED_TRACE(namedOnly ? "named file" : "unnamed file");
+    EXPECT_EXIT(SignalAtStep(FileStep::Write, namedOnly), ::testing::KilledBySignal(SIGINT), "");
+    EXPECT_TRUE(Files().empty());
+    EXPECT_EXIT(SignalAtStep(FileStep::Rename, namedOnly), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(Files(), std::vector<std::string>{"P[1,10000000].txt"});
+    std::filesystem::remove("P[1,10000000].txt");
+  }
+}
+
+// An earlier file that this process may not write is refused before anything
+// is written (as opening it would be) and stays as it was; root may write
+// any file, as with fopen, so the case needs another user.
+TEST_F(OutputFileFaults, ReadOnlyEarlierFileIsRefused) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write a read-only file (the CLI test covers it)";
+  std::ofstream("P[1,100].txt") << "earlier";
+  std::filesystem::permissions("P[1,100].txt", std::filesystem::perms::owner_read);
+  for (const bool window : {false, true}) {
+    const RecordingView view = Run(1, 100, true, window);
+    EXPECT_EQ(view.Count("ShowError(Can't create the file \"P[1,100].txt\" !, Taravel)"), 1u);
+    EXPECT_EQ(ReadFile("P[1,100].txt"), "earlier");
+    EXPECT_EQ(Files(), std::vector<std::string>{"P[1,100].txt"});
+  }
 }
 
 }  // namespace

@@ -1,13 +1,17 @@
 // The listing file of the Windows program, written through the main dialog:
 // the whole 32-bit range in bounded memory, and the replace-when-complete
-// path that keeps an earlier file when the new one cannot take its name.
+// path that keeps an earlier file when the new one cannot take its name or
+// is marked read-only; and the hidden temporary file itself, which goes when
+// the process ends early.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "app/generator_dlg.h"
+#include "app/temporary_file.h"
 #include "res/resource.h"
 #include "tests/win/gui_test_support.h"
 
@@ -114,6 +118,86 @@ TEST_F(ListingFileTest, EarlierFileSurvivesAFailedReplace) {
     EXPECT_FALSE(PartFilesLeft());
     ::DeleteFileA("P[1,1000].txt");
   }
+}
+
+// An earlier file marked read-only is refused, as opening it for writing
+// would be, before anything is written; it stays as it was.
+TEST_F(ListingFileTest, ReadOnlyEarlierFileIsRefused) {
+  for (const bool window : {false, true}) {
+    SCOPED_TRACE(window ? "file and window" : "file alone");
+    HANDLE earlier = ::CreateFileA("P[1,1000].txt", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                   FILE_ATTRIBUTE_READONLY, nullptr);
+    ASSERT_NE(earlier, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    ::WriteFile(earlier, "earlier", 7, &written, nullptr);
+    ::CloseHandle(earlier);
+    DialogWatcher watcher;
+    Generate("1", "1000", window);
+    ASSERT_EQ(watcher.seen.size(), 1u);
+    EXPECT_EQ(watcher.seen[0].text, "Can't create the file \"P[1,1000].txt\" !");
+    EXPECT_EQ(::SendMessageA(dlg.GetDlgItem(IDC_TEXT_FILE), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_EQ(guitest::ReadFileBytes("P[1,1000].txt"), "earlier");
+    EXPECT_NE(::GetFileAttributesA("P[1,1000].txt") & FILE_ATTRIBUTE_READONLY, 0u);
+    EXPECT_FALSE(PartFilesLeft());
+    ::SetFileAttributesA("P[1,1000].txt", FILE_ATTRIBUTE_NORMAL);
+    ::DeleteFileA("P[1,1000].txt");
+  }
+}
+
+// The attributes of the one temporary file beside "x.txt" in folder, or
+// INVALID_FILE_ATTRIBUTES when there is none (or more than one).
+DWORD TemporaryFileAttributes(const std::string& folder) {
+  WIN32_FIND_DATAA found;
+  HANDLE search = ::FindFirstFileA((folder + "\\.x.txt.*.part").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return INVALID_FILE_ATTRIBUTES;
+  const bool more = ::FindNextFileA(search, &found);
+  ::FindClose(search);
+  return more ? INVALID_FILE_ATTRIBUTES : found.dwFileAttributes;
+}
+
+// The file is hidden while it is written and a plain file once it has
+// taken its name.
+TEST(TemporaryFile, HiddenUntilCommitted) {
+  guitest::TempCurrentDirectory directory;
+  taravel::TemporaryFile file;
+  ASSERT_TRUE(file.Create("x.txt"));
+  ASSERT_TRUE(file.Write("abc", 3));
+  const DWORD attributes = TemporaryFileAttributes(".");
+  ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+  EXPECT_NE(attributes & FILE_ATTRIBUTE_HIDDEN, 0u);
+  ASSERT_TRUE(file.Close());
+  ASSERT_TRUE(file.Commit());
+  EXPECT_EQ(::GetFileAttributesA("x.txt") & FILE_ATTRIBUTE_HIDDEN, 0u);
+  EXPECT_EQ(TemporaryFileAttributes("."), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(guitest::ReadFileBytes("x.txt"), "abc");
+  ::DeleteFileA("x.txt");
+}
+
+// A process that ends through exit while it writes (no destructor runs)
+// removes its temporary file on the way out.
+[[noreturn]] void ExitWhileWriting(const std::string& folder) {
+  auto* file = new taravel::TemporaryFile;  // never destroyed
+  const bool written = file->Create((folder + "\\x.txt").c_str()) && file->Write("abc", 3);
+  std::exit(written && TemporaryFileAttributes(folder) != INVALID_FILE_ATTRIBUTES ? 3 : 4);
+}
+
+TEST(TemporaryFile, RemovedWhenTheProcessExits) {
+  char temp[MAX_PATH];
+  ASSERT_NE(::GetTempPathA(MAX_PATH, temp), 0u);
+  const std::string folder = std::string(temp) + "taravel-exit-while-writing";
+  ::CreateDirectoryA(folder.c_str(), nullptr);
+  WIN32_FIND_DATAA found;  // what an earlier failed run left
+  HANDLE search = ::FindFirstFileA((folder + "\\.x.txt.*.part").c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do
+      ::DeleteFileA((folder + "\\" + found.cFileName).c_str());
+    while (::FindNextFileA(search, &found));
+    ::FindClose(search);
+  }
+  EXPECT_EXIT(ExitWhileWriting(folder), ::testing::ExitedWithCode(3), "");
+  EXPECT_EQ(TemporaryFileAttributes(folder), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(guitest::ReadFileBytes(folder + "\\x.txt"), "<missing>");
+  ::RemoveDirectoryA(folder.c_str());
 }
 
 }  // namespace
