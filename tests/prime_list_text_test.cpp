@@ -92,6 +92,32 @@ TEST(PrimeListText, WholeRangeSizeIsExact) {
   EXPECT_EQ(listing.lines, 28043781u);
 }
 
+// A range that ends at 10^k holds primes of k digits at most: its last
+// class is k, though 10^k has k + 1 digits. Ranges of one digit class ending
+// at, just below and just above 10^k, against the rendered listing and the
+// reference layout of the oracle's primes.
+TEST(PrimeListText, SizeOfRangesEndingAtAPowerOfTen) {
+  uint32_t power = 1;
+  for (uint32_t k = 1; k <= 9; ++k) {
+    const uint32_t below = power;  // 10^(k-1)
+    power *= 10;
+    const uint32_t mins[] = {below, below + 1, power - 1000 + 1, power - 30, power - 3};
+    for (const uint32_t max : {power - 1, power, power + 1}) {
+      for (const uint32_t min : mins) {
+        if (min >= max || max - min > 1000000) continue;  // wrapped or long
+        SCOPED_TRACE(::testing::Message() << "[" << min << ", " << max << "]");
+        std::vector<uint64_t> primes;
+        primesieve::generate_primes(min, max, &primes);
+        const Listing listing = Render(min, max);
+        const std::string expected = test::ReferenceListing(primes, true);
+        ASSERT_EQ(listing.chars, expected.size());
+        ASSERT_EQ(listing.lines, LineCount(expected));
+        ASSERT_TRUE(test::SameText(listing.text, expected));
+      }
+    }
+  }
+}
+
 TEST(PrimeListText, SingleNumberCopiesTheFactorText) {
   const Listing listing = Render(97, 97);
   EXPECT_EQ(listing.chars, 63u);
