@@ -140,9 +140,13 @@ TEST(Phi, SwitchOfMethodsMatchesPrimecount) {
 // number besides 1 and the primes above p_a that survives) or beyond
 // SmallPrimes it must sum its leaves. Both sides of that boundary, for every a.
 TEST(Phi, ShortcutBoundaryForEveryA) {
+  uint64_t firstPrimeBeyond = SmallPrimesLimit + 1;  // the first prime SmallPrimes lacks
+  while (!test::OracleIsPrime(firstPrimeBeyond))
+    ++firstPrimeBeyond;
   for (uint32_t a = 8; a <= 257; ++a) {
     const uint64_t q = SmallPrimes[a];
-    std::vector<uint64_t> xs = {SmallPrimesLimit - 1, SmallPrimesLimit, SmallPrimesLimit + 1};
+    std::vector<uint64_t> xs = {SmallPrimesLimit, SmallPrimesLimit + 1, firstPrimeBeyond - 1,
+                                firstPrimeBeyond};
     for (const uint64_t x : {q * q - 2, q * q - 1, q * q, q * q + 1, q * q + q - 1, q * q + q})
       if (x <= 4294967295u) xs.push_back(x);
     for (const uint64_t x : xs)
