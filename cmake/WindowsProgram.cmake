@@ -102,11 +102,13 @@ if(TARAVEL_BUILD_TESTS)
   target_link_libraries(taravel_gui_tests PRIVATE taravel_win gtest version)
   target_link_options(taravel_gui_tests PRIVATE -Wl,--large-address-aware)
   # A dialog left open by a fault would wait for a user: end such a test.
+  taravel_timeout(gui_test_timeout 30)
   gtest_discover_tests(taravel_gui_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 30)
+    PROPERTIES TIMEOUT ${gui_test_timeout})
 
-  # The listing file written through the dialog; the whole range takes a
-  # minute or more under Wine, so these tests run apart with a longer limit.
+  # The listing file written through the dialog; the whole range (a 2.2 GB
+  # file) takes 15 s under Wine on two busy cores and up to a minute with a
+  # slower disk, so these tests run apart with a longer limit.
   add_executable(taravel_listing_file_tests
     tests/win/gui_test_main.cpp
     tests/win/gui_test_support.cpp
@@ -116,8 +118,9 @@ if(TARAVEL_BUILD_TESTS)
   target_include_directories(taravel_listing_file_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(taravel_listing_file_tests PRIVATE taravel_win gtest version)
   target_link_options(taravel_listing_file_tests PRIVATE -Wl,--large-address-aware)
+  taravel_timeout(listing_file_test_timeout 240)
   gtest_discover_tests(taravel_listing_file_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 600)
+    PROPERTIES TIMEOUT ${listing_file_test_timeout})
 
   # Drives the main dialog to a state worth a picture (scripts/screenshots.sh).
   add_executable(taravel_screenshot WIN32 tests/win/screenshot_main.cpp ${TARAVEL_RES_OBJ})

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/test_support.h"
+
 namespace {
 
 struct Result {
@@ -383,6 +385,10 @@ TEST_F(CommandLineProgram, ConcurrentRunsLeaveAWholeFile) {
   const std::string file = File("P[1,30000000].txt");
   EXPECT_EQ(file.size(), 16164827u);
   EXPECT_TRUE(file.starts_with("2 3 5 7 11 13") && file.ends_with(" 29999989 29999999"));
+  // Byte for byte the file of a run alone.
+  Shell("mkdir alone && cd alone && \"$T\" 1 30000000 --file");
+  EXPECT_TRUE(taravel::test::SameFileContent(WorkPath("P[1,30000000].txt"),
+                                             WorkPath("alone/P[1,30000000].txt")));
 }
 
 // A progress thread that the system refuses (its stack does not fit the

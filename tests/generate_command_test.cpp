@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <primesieve.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -380,14 +381,23 @@ TEST_F(GenerateCommand, StreamedFileIsTheOneBufferFile) {
     const std::string name =
         c.min == c.max ? "P_" + test::Grouped(c.max) + ".txt"
                        : "P[" + std::to_string(c.min) + "," + std::to_string(c.max) + "].txt";
-    const std::string file = ReadFile(name.c_str());
-    std::filesystem::remove(name);
+    std::filesystem::rename(name, "streamed.txt");
     s_availableMemory = PlentyOfMemory;
     const RecordingView whole = Run(c.min, c.max, true, true);
     s_availableMemory = TinyMemory;
-    EXPECT_EQ(file, ReadFile(name.c_str()));
+    EXPECT_TRUE(test::SameFileContent("streamed.txt", name));
+    // Both paths share the renderer: the primes of the oracle in the
+    // reference layout catch a fault common to both.
+    if (c.min != c.max) {
+      std::vector<uint64_t> primes;
+      primesieve::generate_primes(c.min, c.max, &primes);
+      std::string reference;  // the file's line breaks are "\r\n"
+      for (const char ch : test::ReferenceListing(primes, true))
+        reference += ch == '\n' ? "\r\n" : std::string(1, ch);
+      EXPECT_TRUE(test::SameText(ReadFile(name.c_str()), reference));
+    }
     EXPECT_EQ(streamed.items.at(IDC_OUTPUT_SIZE),
-              test::Grouped(static_cast<uint32_t>(file.size())));
+              test::Grouped(static_cast<uint32_t>(std::filesystem::file_size("streamed.txt"))));
     for (const int tip : {IDC_LEFT_WINDOW, IDC_TEXT_FILE})
       EXPECT_EQ(streamed.tips.at(tip), whole.tips.at(tip));
     EXPECT_EQ(streamed.items.at(IDC_OUTPUT_GROUP), "Output: 0.000ms");
@@ -397,6 +407,7 @@ TEST_F(GenerateCommand, StreamedFileIsTheOneBufferFile) {
                          0),
               0u);
     std::filesystem::remove(name);
+    std::filesystem::remove("streamed.txt");
     EXPECT_TRUE(Files().empty());
   }
 }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <primecount.hpp>
+#include <vector>
 
 #include "engine/engine_tables.h"
 #include "engine/prime_counting.h"
@@ -134,6 +135,27 @@ TEST(Phi, SwitchOfMethodsMatchesPrimecount) {
     const uint32_t q = SmallPrimes[a];
     for (uint32_t x : {q * q - 1, q * q, q * q + 1, 4294967295u - a})
       EXPECT_EQ(Phi(x, a), static_cast<uint64_t>(primecount::phi(x, a))) << x << ", " << a;
+  }
+}
+
+// Below p_(a+1)^2 and within SmallPrimes, Phi answers with a count of
+// SmallPrimes; from p_(a+1)^2 on (where p_(a+1)^2 itself is the first
+// number besides 1 and the primes above p_a that survives) or beyond
+// SmallPrimes it must sum its leaves. Both sides of that boundary, for every a.
+TEST(Phi, ShortcutBoundaryForEveryA) {
+  uint64_t firstPrimeBeyond = SmallPrimesLimit + 1;  // the first prime SmallPrimes lacks
+  while (!test::OracleIsPrime(firstPrimeBeyond))
+    ++firstPrimeBeyond;
+  for (uint32_t a = 8; a <= 257; ++a) {
+    const uint64_t q = SmallPrimes[a];
+    std::vector<uint64_t> xs = {SmallPrimesLimit, SmallPrimesLimit + 1, firstPrimeBeyond - 1,
+                                firstPrimeBeyond};
+    for (const uint64_t x : {q * q - 2, q * q - 1, q * q, q * q + 1, q * q + q - 1, q * q + q})
+      if (x <= 4294967295u) xs.push_back(x);
+    for (const uint64_t x : xs)
+      ASSERT_EQ(Phi(static_cast<uint32_t>(x), a),
+                static_cast<uint64_t>(primecount::phi(static_cast<int64_t>(x), a)))
+          << "x = " << x << ", a = " << a << ", p_(a+1)^2 = " << q * q;
   }
 }
 

@@ -42,32 +42,6 @@ Listing Render(uint32_t min, uint32_t max) {
   return listing;
 }
 
-// The layout written from its rules: groups by digit count, a line feed after
-// every n-th number of a group, an empty line between groups, and the one- and
-// two-digit primes on one line.
-std::string ReferenceListing(const std::vector<uint64_t>& primes, bool lineBreaks) {
-  static constexpr int perLine[11] = {0, 25, 25, 20, 16, 13, 11, 10, 9, 8, 7};
-  std::string text;
-  int group = 0, onLine = 0;
-  for (uint64_t p : primes) {
-    char digits[16];
-    const auto length = static_cast<int>(std::to_chars(digits, digits + 16, p).ptr - digits);
-    if (!text.empty()) {
-      if (length != group) {
-        text += group == 1 ? " " : "\n\n";
-        onLine = 0;
-      } else {
-        text += lineBreaks && onLine == perLine[group] ? '\n' : ' ';
-        if (onLine == perLine[group]) onLine = 0;
-      }
-    }
-    group = length;
-    text.append(digits, length);
-    ++onLine;
-  }
-  return text;
-}
-
 uint32_t LineCount(const std::string& text) {
   return text.empty() ? 0 : 1 + static_cast<uint32_t>(std::count(text.begin(), text.end(), '\n'));
 }
@@ -104,7 +78,7 @@ TEST(PrimeListText, KnownListings) {
     EXPECT_EQ(listing.lines, c.lines);
     std::vector<uint64_t> primes;
     primesieve::generate_primes(c.min, c.max, &primes);
-    EXPECT_EQ(listing.text, ReferenceListing(primes, true));
+    EXPECT_TRUE(test::SameText(listing.text, test::ReferenceListing(primes, true)));
     if (c.text) {
       EXPECT_EQ(listing.text, c.text);
     }
@@ -119,6 +93,32 @@ TEST(PrimeListText, WholeRangeSizeIsExact) {
   EstimateOutputSize(&listing.chars, &listing.lines);
   EXPECT_EQ(listing.chars, 2178719354u);
   EXPECT_EQ(listing.lines, 28043781u);
+}
+
+// A range that ends at 10^k holds primes of k digits at most: its last
+// class is k, though 10^k has k + 1 digits. Ranges of one digit class ending
+// at, just below and just above 10^k, against the rendered listing and the
+// reference layout of the oracle's primes.
+TEST(PrimeListText, SizeOfRangesEndingAtAPowerOfTen) {
+  uint32_t power = 1;
+  for (uint32_t k = 1; k <= 9; ++k) {
+    const uint32_t below = power;  // 10^(k-1)
+    power *= 10;
+    const uint32_t mins[] = {below, below + 1, power - 1000 + 1, power - 30, power - 3};
+    for (const uint32_t max : {power - 1, power, power + 1}) {
+      for (const uint32_t min : mins) {
+        if (min >= max || max - min > 1000000) continue;  // wrapped or long
+        SCOPED_TRACE(::testing::Message() << "[" << min << ", " << max << "]");
+        std::vector<uint64_t> primes;
+        primesieve::generate_primes(min, max, &primes);
+        const Listing listing = Render(min, max);
+        const std::string expected = test::ReferenceListing(primes, true);
+        ASSERT_EQ(listing.chars, expected.size());
+        ASSERT_EQ(listing.lines, LineCount(expected));
+        ASSERT_TRUE(test::SameText(listing.text, expected));
+      }
+    }
+  }
 }
 
 TEST(PrimeListText, SingleNumberCopiesTheFactorText) {
@@ -145,13 +145,13 @@ TEST(PrimeListText, RandomRangesMatchTheReferenceLayout) {
     std::vector<uint64_t> primes;
     primesieve::generate_primes(min, max, &primes);
     const Listing listing = Render(min, max);
-    const std::string expected = ReferenceListing(primes, true);
-    ASSERT_EQ(listing.text, expected);
+    const std::string expected = test::ReferenceListing(primes, true);
+    ASSERT_TRUE(test::SameText(listing.text, expected));
     ASSERT_EQ(listing.chars, expected.size());
     ASSERT_EQ(listing.lines, LineCount(expected));
-    ASSERT_EQ(listing.folded, ReferenceListing(primes, false));
+    ASSERT_TRUE(test::SameText(listing.folded, test::ReferenceListing(primes, false)));
     std::string unfolded = listing.text;
-    ASSERT_EQ(NewlinesToSpaces(unfolded.data()), listing.folded);
+    ASSERT_TRUE(test::SameText(NewlinesToSpaces(unfolded.data()), listing.folded));
   }
 }
 
@@ -219,7 +219,8 @@ TEST(PrimeListText, ListingInSlicesIsTheWholeListing) {
                    << "[" << c.min << ", " << c.max << "], slices of " << slice);
       std::vector<uint64_t> primes;
       primesieve::generate_primes(c.min, c.max, &primes);
-      ASSERT_EQ(StreamedListing(c.min, c.max, slice, primes), ReferenceListing(primes, true));
+      ASSERT_TRUE(test::SameText(StreamedListing(c.min, c.max, slice, primes),
+                                 test::ReferenceListing(primes, true)));
     }
   }
 }
@@ -234,7 +235,8 @@ TEST(PrimeListText, RandomRangesInRandomSlices) {
     SCOPED_TRACE(::testing::Message() << "[" << min << ", " << max << "], slices of " << slice);
     std::vector<uint64_t> primes;
     primesieve::generate_primes(min, max, &primes);
-    ASSERT_EQ(StreamedListing(min, max, slice, primes), ReferenceListing(primes, true));
+    ASSERT_TRUE(test::SameText(StreamedListing(min, max, slice, primes),
+                               test::ReferenceListing(primes, true)));
   }
 }
 

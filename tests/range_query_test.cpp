@@ -171,6 +171,74 @@ TEST(QueryRange, HardCompositesAreNotPrime) {
   }
 }
 
+// The composites that pass bases of the single-number test, by the interval
+// whose bases they pass, each with the bases it passes and fails.
+// In (2643900, 15560651), decided by the bases 31 and 73, the lists are
+// complete: an exhaustive search of the odd numbers there, each composite
+// confirmed by coreutils factor. A base dropped or changed therefore either
+// lets one of them through or still decides the whole interval correctly.
+// Beyond it, decided by 2, 7 and 61, the composites that pass two of the
+// three (found among [15560651, 35560651] and the top 20,000,000 numbers
+// below 4294875367, plus a known one), so that dropping any base fails.
+// Then the nearest such composites on the far side of each bound.
+TEST(QueryRange, StrongPseudoprimesToTheBasesOfEachInterval) {
+  struct Pseudoprimes {
+    const char* what;
+    std::vector<uint32_t> passed, failed, numbers;
+  };
+  const Pseudoprimes tables[] = {
+      {"bases 31 and 73: passes 31 only",
+       {31},
+       {73},
+       {2652721,  2804491,  2872321,  2909197,  3065041,  3125281,  3136537,  3204241,  3316951,
+        3337849,  3387781,  3465643,  3477007,  3542533,  3765361,  3828001,  3975931,  4101637,
+        4154977,  4166021,  4270657,  4361869,  4441681,  4591123,  4637401,  4697221,  4708401,
+        4839697,  4863127,  4975489,  5099291,  5146759,  5192053,  5208121,  5238001,  5310721,
+        5633827,  5890171,  5906413,  5930983,  5949733,  6053863,  6154241,  6186403,  6192733,
+        6231331,  6278533,  6368689,  6416401,  6594061,  6733693,  6955541,  7163083,  7214969,
+        7383169,  7635211,  7992913,  8056951,  8137321,  8417251,  8672623,  8842111,  8850997,
+        8926261,  8929243,  9031651,  9073513,  9174829,  9371251,  9516977,  9611947,  9754669,
+        9801373,  9863461,  10323769, 10402237, 11182421, 11276849, 11559211, 11993293, 12048037,
+        12169711, 12176191, 12318541, 12323701, 13438877, 13628779, 13694761, 14019193, 14446081,
+        14575091, 14652991, 14913991, 15154231, 15247621}},
+      {"bases 31 and 73: passes 73 only",
+       {73},
+       {31},
+       {2831441,  2887571,  2944261,  2999221,  3116107,  3118921,  3136141,  3167539,  3338221,
+        3363121,  3375041,  3610993,  3760051,  3815011,  3830971,  3850001,  3856711,  4074907,
+        4113841,  4166839,  4321153,  4576513,  4610389,  4848449,  4931359,  4981153,  5006569,
+        5049971,  5120743,  5155637,  5268511,  5297293,  5406031,  5419751,  5444489,  5587399,
+        5770201,  5918965,  5979247,  6035009,  6056161,  6193639,  6213049,  6621763,  6643669,
+        6671611,  6783793,  6952037,  7423817,  7624501,  7686401,  7725901,  7801273,  8086231,
+        8093605,  8329231,  8417281,  8507731,  8595361,  8650951,  8669891,  8725753,  9040069,
+        9172357,  9227417,  9322591,  9450241,  9585541,  9659413,  9808651,  9811891,  9835541,
+        9885943,  10218797, 10297009, 10465753, 10615903, 10683553, 10849681, 10905331, 11047609,
+        11391179, 11644333, 11789117, 11894821, 12261061, 12267271, 12322133, 12407011, 12413647,
+        12762685, 12899891, 13647691, 13859761, 13909559, 13939253, 14324473, 14459761, 14480573,
+        14600191, 14687681, 14892541, 15087931, 15329777}},
+      {"bases 31 and 73: the one exception", {31, 73}, {}, {9080191}},
+      {"bases 2, 7, 61: passes 2 and 7", {2, 7}, {61}, {19328653, 3215031751u}},
+      {"bases 2, 7, 61: passes 2 and 61", {2, 61}, {7}, {20261251, 27509653}},
+      {"bases 2, 7, 61: passes 7 and 61", {7, 61}, {2}, {22187791, 31470211}},
+      {"below 2643900, the end of SmallPrimes", {73}, {31}, {2604331}},
+      {"from 15560651 on, where 31 and 73 no longer decide", {31, 73}, {2}, {15560651}},
+      {"below 4294875367, the start of TopPrimes", {7}, {2, 61}, {4294401301u}},
+      {"below 4294875367, the start of TopPrimes", {61}, {2, 7}, {4293478021u}},
+      {"from 4294875367 on", {2}, {7, 61}, {4294901761u}},
+  };
+  for (const Pseudoprimes& table : tables) {
+    SCOPED_TRACE(table.what);
+    for (const uint32_t n : table.numbers) {
+      ASSERT_FALSE(test::OracleIsPrime(n)) << n;
+      for (const uint32_t base : table.passed)
+        EXPECT_EQ(IsStrongProbablePrime(n, &base, 1), 1u) << n << " to base " << base;
+      for (const uint32_t base : table.failed)
+        EXPECT_EQ(IsStrongProbablePrime(n, &base, 1), 0u) << n << " to base " << base;
+      EXPECT_EQ(QueryRange(n, n), 0u) << n;
+    }
+  }
+}
+
 TEST(IsStrongProbablePrime, KnownPseudoprimes) {
   const uint32_t base2[] = {2}, base31And73[] = {31, 73}, bases2And7And61[] = {2, 7, 61};
   EXPECT_EQ(IsStrongProbablePrime(2047, base2, 1), 1u);  // 23 * 89 fools base 2

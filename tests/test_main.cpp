@@ -3,6 +3,7 @@
 // and primesieve.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <primecount.hpp>
@@ -53,6 +54,29 @@ uint64_t OracleCount(uint64_t min, uint64_t max) {
 
 bool OracleIsPrime(uint64_t n) {
   return primesieve::count_primes(n, n) == 1;
+}
+
+std::string ReferenceListing(const std::vector<uint64_t>& primes, bool lineBreaks) {
+  static constexpr int perLine[11] = {0, 25, 25, 20, 16, 13, 11, 10, 9, 8, 7};
+  std::string text;
+  int group = 0, onLine = 0;
+  for (uint64_t p : primes) {
+    char digits[16];
+    const auto length = static_cast<int>(std::to_chars(digits, digits + 16, p).ptr - digits);
+    if (!text.empty()) {
+      if (length != group) {
+        text += group == 1 ? " " : "\n\n";
+        onLine = 0;
+      } else {
+        text += lineBreaks && onLine == perLine[group] ? '\n' : ' ';
+        if (onLine == perLine[group]) onLine = 0;
+      }
+    }
+    group = length;
+    text.append(digits, length);
+    ++onLine;
+  }
+  return text;
 }
 
 }  // namespace taravel::test

@@ -18,6 +18,7 @@
 #include "engine/range_query.h"
 #include "largenum/large_prime_dlg.h"
 #include "res/resource.h"
+#include "tests/test_support.h"
 #include "tests/win/gui_test_support.h"
 #include "text/prime_list_text.h"
 
@@ -546,7 +547,7 @@ TEST_F(GenerateTest, MillionRangeFillsTheWindowLineByLineAndStaysUsable) {
   EXPECT_EQ(emptyLines, 4u);
   EXPECT_EQ(text.find("\n\n\n"), std::string::npos);
   // Byte for byte the rendered listing once the line ends are spaces again.
-  EXPECT_EQ(Folded(), RenderedListing(1000000));
+  EXPECT_TRUE(taravel::test::SameText(Folded(), RenderedListing(1000000)));
   // Each paragraph is one full visual line: no half lines, and not a
   // number per line either.
   EXPECT_EQ(VisualLines(), static_cast<LRESULT>(Paragraphs()));
@@ -571,7 +572,7 @@ TEST_F(GenerateTest, MillionRangeFillsTheWindowLineByLineAndStaysUsable) {
   const HWND previous = ::GetWindow(Item(IDC_OUTPUT), GW_HWNDPREV);
   Click(IDOK);
   Pump();
-  EXPECT_EQ(Folded(), RenderedListing(1000000));
+  EXPECT_TRUE(taravel::test::SameText(Folded(), RenderedListing(1000000)));
   EXPECT_EQ(Tip(IDC_OUTPUT).rfind("Generate prime numbers: ", 0), 0u) << Tip(IDC_OUTPUT);
   Tick(IDC_LEFT_WINDOW);
   Click(IDOK);
@@ -608,7 +609,7 @@ TEST_F(GenerateTest, LargerFontForAllTextKeepsOneParagraphPerLine) {
   ASSERT_TRUE(dlg.m_editOutput.m_onSelectionFontChanged);
   dlg.m_editOutput.m_onSelectionFontChanged();
 
-  EXPECT_EQ(Folded(), listing);
+  EXPECT_TRUE(taravel::test::SameText(Folded(), listing));
   EXPECT_GT(Paragraphs(), before * 3 / 2);  // twice the size: about twice the lines
   EXPECT_EQ(VisualLines(), static_cast<LRESULT>(Paragraphs()));
   CHARFORMATA shown{};
@@ -622,7 +623,7 @@ TEST_F(GenerateTest, LargerFontForAllTextKeepsOneParagraphPerLine) {
   dlg.m_editOutput.SetSel(0, 50);
   dlg.m_editOutput.m_onSelectionFontChanged();
   EXPECT_EQ(Paragraphs(), now);
-  EXPECT_EQ(Folded(), listing);
+  EXPECT_TRUE(taravel::test::SameText(Folded(), listing));
 }
 
 TEST_F(GenerateTest, ListingLongerThanTheWindowTakesGetsAMessage) {

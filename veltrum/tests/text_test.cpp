@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "api_objects.h"
 #include "test_support.h"
@@ -117,6 +119,84 @@ TEST(VeltrumText, DeltaTextCarriesItsSign) {
   for (const ParseCase& c : cases) {
     VD_set_strA(d.get(), c.text);
     EXPECT_EQ(d.Text(12), c.value);
+  }
+}
+
+// The library keeps a number in words of nine decimal digits; every word
+// but the leading one is written with its leading zeros. Values whose inner
+// words are 0 (10^9, 10^18 + 7, 10^1023 + 12345) or 999,999,999, reached by
+// every route that sets a decimal (its text, the binary conversion, a sum
+// that carries, a shift), in every layout, against GMP's digits.
+std::string ReferenceGrouped(const mpz_class& v) {
+  const std::string digits = mpz_class(abs(v)).get_str();
+  std::string text = v < 0 ? "-" : "";
+  const size_t groups = (digits.size() + 4) / 5;
+  for (size_t g = 0; g < groups; ++g) {  // g groups written so far
+    const size_t end = digits.size() - (groups - 1 - g) * 5;
+    text += digits.substr(g == 0 ? 0 : end - 5, g == 0 ? end : 5);
+    const size_t after = groups - 1 - g;  // groups still to come
+    if (after != 0) text += after % 5 == 0 ? "\r\n" : " ";
+  }
+  return text;
+}
+
+void ExpectEveryLayout(const Dec& d, const mpz_class& v, const char* route) {
+  SCOPED_TRACE(std::string(route) + ": " + v.get_str());
+  const std::string plain = v.get_str();
+  ASSERT_EQ(d.Text(0), plain);
+  ASSERT_EQ(d.Text(1), plain);
+  ASSERT_EQ(d.Text(12), v > 0 ? "+" + plain : plain);
+  ASSERT_EQ(d.Text(8), ReferenceGrouped(v));
+  ASSERT_EQ(VD_getDigits(d.get()), mpz_class(abs(v)).get_str().size());
+}
+
+void ExpectEveryRoute(const mpz_class& v) {
+  Dec d(v);
+  ExpectEveryLayout(d, v, "text");
+  Bin b(v);
+  VD_set_hx(d.get(), b.get());
+  ExpectEveryLayout(d, v, "from binary");
+  Dec below(v - 1), one(mpz_class(1));
+  VD_add(d.get(), below.get(), one.get());
+  ExpectEveryLayout(d, v, "sum");
+  Dec above(v * 1000 + (v < 0 ? -987 : 987));
+  VD_decRShift(above.get(), 3);
+  ExpectEveryLayout(above, v, "shift");
+}
+
+TEST(VeltrumText, InnerZeroAndFullWordsInEveryLayoutMatchGmp) {
+  const mpz_class ten = 10;
+  auto pow10 = [&](unsigned k) {
+    mpz_class p;
+    mpz_pow_ui(p.get_mpz_t(), ten.get_mpz_t(), k);
+    return p;
+  };
+  std::vector<mpz_class> values = {pow10(9),
+                                   pow10(18) + 7,
+                                   pow10(1023) + 12345,
+                                   pow10(1023) - 1,
+                                   pow10(27) - pow10(9),
+                                   pow10(18) * 999999999 + 999999999,
+                                   2 * pow10(36) + pow10(18)};
+  // Around 10^(9k): all inner words 0, or all 999,999,999, for every word count.
+  for (unsigned k = 1; 9 * k <= 1035; ++k) {
+    for (const long s : {0L, 1L, 99999999L, 100000000L, 999999999L})
+      values.push_back(pow10(9 * k) + s);
+    values.push_back(pow10(9 * k) - 1);
+    values.push_back(pow10(9 * k) - pow10(9 * k - 9));
+  }
+  // Every pattern of five words drawn from 0, 1, 10^8 and 999,999,999.
+  const unsigned long words[] = {0, 1, 100000000, 999999999};
+  for (unsigned pattern = 0; pattern < 4 * 4 * 4 * 4; ++pattern) {
+    mpz_class v = 7;
+    for (unsigned w = 0, rest = pattern; w < 4; ++w, rest /= 4)
+      v = v * 1000000000 + words[rest % 4];
+    values.push_back(v * 1000000000 + 5);
+  }
+  for (const mpz_class& v : values) {
+    ExpectEveryRoute(v);
+    ExpectEveryRoute(-v);
+    if (HasFatalFailure()) return;
   }
 }
 
