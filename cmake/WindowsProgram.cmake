@@ -25,16 +25,16 @@ set_source_files_properties(${TARAVEL_RES_OBJ} PROPERTIES EXTERNAL_OBJECT TRUE G
 
 # The dialog layer, the number edit control and the dialogs of the program.
 add_library(taravel_win STATIC
-  app/win32/app.cpp
-  app/win32/dialog.cpp
-  app/win32/rich_edit.cpp
-  app/win32/tool_tip.cpp
-  app/win32/window.cpp
-  app/number_edit.cpp
-  app/left_window_fill.cpp
-  app/help_loader.cpp
-  app/generator_dlg.cpp
-  app/generator_app.cpp
+  win32/app.cpp
+  win32/dialog.cpp
+  win32/rich_edit.cpp
+  win32/tool_tip.cpp
+  win32/window.cpp
+  window/number_edit.cpp
+  window/left_window_fill.cpp
+  window/help_loader.cpp
+  window/generator_dlg.cpp
+  window/generator_app.cpp
   largenum/large_prime_dlg.cpp
 )
 target_compile_definitions(taravel_win PUBLIC WINVER=0x0501 _WIN32_WINNT=0x0501 _WIN32_IE=0x0600)
@@ -74,7 +74,7 @@ if(TARAVEL_CHMCMD)
 endif()
 add_custom_target(taravel_beside_program ALL DEPENDS ${TARAVEL_BESIDE_PROGRAM})
 
-add_executable(taravel_windows WIN32 app/win_main.cpp ${TARAVEL_RES_OBJ})
+add_executable(taravel_windows WIN32 window/win_main.cpp ${TARAVEL_RES_OBJ})
 set_target_properties(taravel_windows PROPERTIES OUTPUT_NAME Taravel)
 target_link_libraries(taravel_windows PRIVATE taravel_win)
 add_dependencies(taravel_windows taravel_beside_program)
@@ -88,13 +88,13 @@ if(TARAVEL_BUILD_TESTS)
   include(GoogleTest)
 
   add_executable(taravel_gui_tests
-    tests/win/gui_test_main.cpp
-    tests/win/gui_test_support.cpp
-    tests/win/dialog_layer_test.cpp
-    tests/win/number_edit_test.cpp
-    tests/win/generator_dlg_test.cpp
-    tests/win/resources_test.cpp
-    tests/win/large_prime_dlg_test.cpp
+    tests/win32/gui_test_main.cpp
+    tests/win32/gui_test_support.cpp
+    tests/win32/dialog_layer_test.cpp
+    tests/window/number_edit_test.cpp
+    tests/window/generator_dlg_test.cpp
+    tests/window/resources_test.cpp
+    tests/largenum/large_prime_dlg_test.cpp
     ${TARAVEL_RES_OBJ}
   )
   add_dependencies(taravel_gui_tests taravel_beside_program)
@@ -110,9 +110,9 @@ if(TARAVEL_BUILD_TESTS)
   # file) takes 15 s under Wine on two busy cores and up to a minute with a
   # slower disk, so these tests run apart with a longer limit.
   add_executable(taravel_listing_file_tests
-    tests/win/gui_test_main.cpp
-    tests/win/gui_test_support.cpp
-    tests/win/listing_file_test.cpp
+    tests/win32/gui_test_main.cpp
+    tests/win32/gui_test_support.cpp
+    tests/generate/listing_file_test.cpp
     ${TARAVEL_RES_OBJ}
   )
   target_include_directories(taravel_listing_file_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
@@ -123,21 +123,21 @@ if(TARAVEL_BUILD_TESTS)
     PROPERTIES TIMEOUT ${listing_file_test_timeout})
 
   # Drives the main dialog to a state worth a picture (scripts/screenshots.sh).
-  add_executable(taravel_screenshot WIN32 tests/win/screenshot_main.cpp ${TARAVEL_RES_OBJ})
+  add_executable(taravel_screenshot WIN32 tests/window/screenshot_main.cpp ${TARAVEL_RES_OBJ})
   target_link_libraries(taravel_screenshot PRIVATE taravel_win)
   add_dependencies(taravel_screenshot taravel_beside_program)
 
   # Drives the large-number window to a state worth a picture
   # (scripts/screenshots-large.sh).
-  add_executable(taravel_large_screenshot WIN32 tests/win/large_prime_screenshot_main.cpp
+  add_executable(taravel_large_screenshot WIN32 tests/largenum/large_prime_screenshot_main.cpp
     ${TARAVEL_RES_OBJ})
   target_link_libraries(taravel_large_screenshot PRIVATE taravel_win)
   add_dependencies(taravel_large_screenshot taravel_beside_program)
 
   # Checks the unpacked Windows zip from outside: starts its Taravel.exe and
   # drives it by window messages (scripts/test-packages.sh).
-  add_executable(taravel_package_check tests/win/package_check_main.cpp
-    tests/win/gui_test_support.cpp)
+  add_executable(taravel_package_check tests/package/package_check_main.cpp
+    tests/win32/gui_test_support.cpp)
   target_include_directories(taravel_package_check PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 endif()
 

@@ -14,9 +14,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "app/number_edit.h"
-#include "app/win32/dialog.h"
 #include "veltrum/include/veltrum.h"
+#include "win32/dialog.h"
+#include "window/number_edit.h"
 
 class CLargePrimeDlg : public win::CDialog {
  public:

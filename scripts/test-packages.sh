@@ -13,7 +13,7 @@
 #
 #   test-packages.sh zip DRIVER.exe
 #     Unpacks the Windows zip into a fresh folder whose path has spaces and
-#     runs DRIVER.exe (tests/win/package_check_main.cpp) under Wine against
+#     runs DRIVER.exe (tests/package/package_check_main.cpp) under Wine against
 #     the unpacked Taravel.exe: the large-number window must load the
 #     Veltrum.dll beside it, and F1 there must open Veltrum.chm. Needs the
 #     Wine set-up of scripts/wine-env.sh (wine_start) in the environment.

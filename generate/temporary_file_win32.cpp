@@ -1,0 +1,178 @@
+// The Windows side of TemporaryFile: a hidden file beside the target,
+// removed by every path on which the program ends early that it controls
+// (the destructor, Discard, and an exit of the process while it is pending).
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "generate/temporary_file.h"
+
+namespace taravel {
+
+namespace {
+
+// The path of the file being written, and its handle while it is open, for
+// RemovePendingTemporaryFile at the exit of the process (which must close
+// the handle first: an open file cannot be deleted).
+char s_pendingPath[4096];
+bool s_hasPending = false;
+HANDLE s_pendingHandle = INVALID_HANDLE_VALUE;
+
+void SetPending(const char* path, HANDLE file) {
+  static bool removeAtExit = std::atexit(RemovePendingTemporaryFile) == 0;
+  (void)removeAtExit;
+  std::memcpy(s_pendingPath, path, sizeof s_pendingPath);
+  s_hasPending = true;
+  s_pendingHandle = file;
+}
+
+// 0, or the error number that the test seam plants for step.
+int PlantedError(FileStep step) {
+  return s_fileStepHook ? s_fileStepHook(step) : 0;
+}
+
+// 0 when target may be replaced; ERROR_ACCESS_DENIED for an earlier file
+// marked read-only, which opening it for writing would refuse.
+int ReplaceRefused(const char* target) {
+  const DWORD attributes = GetFileAttributesA(target);
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    return 0;
+  return (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? ERROR_ACCESS_DENIED : 0;
+}
+
+// A hidden name beside target, "dir\\.name.XXXXXX.part", drawn from the
+// counter, the process id and the attempt.
+bool TemporaryName(const char* target, unsigned attempt, char* path, size_t size) {
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  const uint64_t seed = static_cast<uint64_t>(now.QuadPart) * 0x9E3779B97F4A7C15ull ^
+                        static_cast<uint64_t>(GetCurrentProcessId()) << 20 ^ attempt;
+  return TemporaryFileName(target, ".", true, seed, path, size);
+}
+
+HANDLE AsHandle(intptr_t handle) {
+  return reinterpret_cast<HANDLE>(handle);
+}
+
+}  // namespace
+
+bool TemporaryFile::Create(const char* target) {
+  Discard();
+  error_ = 0;
+  if (std::strlen(target) >= sizeof target_) {
+    error_ = ERROR_FILENAME_EXCED_RANGE;
+    return false;
+  }
+  std::strcpy(target_, target);
+  if ((error_ = ReplaceRefused(target)) != 0) return false;
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    if (!TemporaryName(target, attempt, path_, sizeof path_)) {
+      error_ = ERROR_FILENAME_EXCED_RANGE;
+      return false;
+    }
+    // CREATE_NEW fails on any existing name, a link included.
+    const DWORD planted = static_cast<DWORD>(PlantedError(FileStep::CreateNamed));
+    const HANDLE file =
+        planted != 0 ? INVALID_HANDLE_VALUE
+                     : CreateFileA(path_, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                   FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      handle_ = reinterpret_cast<intptr_t>(file);
+      pending_ = true;
+      SetPending(path_, file);
+      return true;
+    }
+    const DWORD error = planted != 0 ? planted : GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+      error_ = static_cast<int>(error);
+      return false;
+    }
+  }
+  error_ = ERROR_FILE_EXISTS;
+  return false;
+}
+
+bool TemporaryFile::Write(const void* data, size_t length) {
+  if (handle_ == -1) return false;
+  if (const int planted = PlantedError(FileStep::Write)) {
+    error_ = planted;
+    return false;
+  }
+  const char* p = static_cast<const char*>(data);
+  while (length > 0) {
+    const DWORD chunk = length > (1u << 30) ? (1u << 30) : static_cast<DWORD>(length);
+    DWORD written = 0;
+    if (!WriteFile(AsHandle(handle_), p, chunk, &written, nullptr) || written == 0) {
+      error_ = static_cast<int>(GetLastError());
+      if (error_ == 0) error_ = ERROR_WRITE_FAULT;
+      return false;
+    }
+    p += written;
+    length -= written;
+  }
+  return true;
+}
+
+bool TemporaryFile::Close() {
+  if (handle_ == -1) return false;
+  const HANDLE file = AsHandle(handle_);
+  handle_ = -1;
+  s_pendingHandle = INVALID_HANDLE_VALUE;
+  const int planted = PlantedError(FileStep::Close);
+  if (CloseHandle(file) && planted == 0) return true;
+  if (error_ == 0) error_ = planted != 0 ? planted : static_cast<int>(GetLastError());
+  return false;
+}
+
+bool TemporaryFile::Commit() {
+  if (handle_ != -1 || !pending_) return false;
+  pending_ = false;
+  s_hasPending = false;
+  if (error_ == 0) error_ = ReplaceRefused(target_);
+  if (error_ == 0) error_ = PlantedError(FileStep::Rename);
+  // The file was hidden while it was written; the target is a plain file.
+  const DWORD attributes = GetFileAttributesA(path_);
+  if (error_ == 0 && attributes != INVALID_FILE_ATTRIBUTES &&
+      !SetFileAttributesA(path_, attributes & ~FILE_ATTRIBUTE_HIDDEN))
+    error_ = static_cast<int>(GetLastError());
+  if (error_ == 0 && MoveFileExA(path_, target_, MOVEFILE_REPLACE_EXISTING)) return true;
+  if (error_ == 0) error_ = static_cast<int>(GetLastError());
+  DeleteFileA(path_);
+  return false;
+}
+
+void TemporaryFile::Discard() {
+  if (handle_ != -1) CloseHandle(AsHandle(handle_));
+  s_pendingHandle = INVALID_HANDLE_VALUE;
+  handle_ = -1;
+  if (!pending_) return;
+  pending_ = false;
+  s_hasPending = false;
+  DeleteFileA(path_);
+}
+
+const char* SystemErrorText(int error) {
+  static char text[256];
+  if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                     static_cast<DWORD>(error), 0, text, sizeof text, nullptr) == 0)
+    std::snprintf(text, sizeof text, "error %d", error);
+  for (char* end = text + std::strlen(text); end != text && (end[-1] == '\n' || end[-1] == '\r');)
+    *--end = '\0';
+  return text;
+}
+
+void KeepTerminationSignalsAway() {}
+
+void InstallTerminationHandlers(void (*)()) {}
+
+void RemovePendingTemporaryFile() {
+  if (!s_hasPending) return;
+  if (s_pendingHandle != INVALID_HANDLE_VALUE) CloseHandle(s_pendingHandle);
+  s_pendingHandle = INVALID_HANDLE_VALUE;
+  DeleteFileA(s_pendingPath);
+  s_hasPending = false;
+}
+
+}  // namespace taravel

@@ -1,0 +1,90 @@
+// The main dialog (template 102) and the About box (template 100). The main
+// dialog is the GenerateView of the Generate command: its Generate button
+// runs RunGenerate, which reads the range and flags through it and shows
+// its results in the labels, tooltips and the left window.
+#pragma once
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "generate/generate_view.h"
+#include "win32/dialog.h"
+#include "win32/tool_tip.h"
+#include "window/number_edit.h"
+
+class CLargePrimeDlg;
+
+class CAboutDlg : public win::CDialog {
+ public:
+  CAboutDlg();
+
+ protected:
+  bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+  // Centres the box on its owner, inside the work area.
+  BOOL OnInitDialog() override;
+};
+
+class CGeneratorDlg : public win::CDialog, public taravel::GenerateView {
+ public:
+  CGeneratorDlg();
+  ~CGeneratorDlg() override;
+
+  win::CToolTipCtrl m_toolTip;
+  HICON m_hIcon;
+  // m_nMin, m_nMax, m_bTextFile and m_bLeftWindow come from GenerateView.
+  CNumberEdit m_editOutput;
+  // The large-number window, made at the first "&More ..." press; owned.
+  CLargePrimeDlg* m_pLargePrimeDlg = nullptr;
+
+  bool PreTranslateMessage(MSG* msg) override;
+  // Releases and deletes the large-number window first.
+  void DestroyWindow() override;
+
+  // GenerateView
+  // A load exchange also ends topmost when the command cleared the box.
+  bool UpdateData(bool save) override;
+  void SetItemText(int controlId, const char* text) override;
+  void UpdateTipText(int controlId, const char* text) override;
+  void SetOutputText(const char* text) override;
+  void EnableGenerate(bool enable) override;
+  void FocusGenerate() override;
+  void EnableClose(bool enable) override;
+  void ShowError(const char* text, const char* caption) override;
+  void Beep() override;
+  void BringToFront() override;
+  void ShowNormal() override;
+  uint64_t LeftWindowFillBytes(uint32_t chars) const override;
+
+  // Most characters of a listing that the left window takes; a longer one
+  // gets a message in its place.
+  static uint32_t s_nLeftWindowMaxChars;
+
+  // Lays the listing in the left window out anew after a font was chosen
+  // for all of it (the number edit control calls it).
+  void OnOutputFontChanged();
+  // Whether the Close item of the system menu is greyed, by the Generate
+  // command or by the large-number window's worker.
+  bool IsCloseGreyed() const;
+
+ protected:
+  bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+  BOOL OnInitDialog() override;
+  bool DoDataExchange(win::CDataExchange& dx) override;
+  void OnOK() override;
+
+ private:
+  void OnArrowLeft();
+  void OnArrowRight();
+  void OnLeftWindow();
+  void OnMore();
+  void OnRangeKillFocus();
+  void SetTopmost();
+  bool IsTopmost() const;
+  // Streams a listing into the left window, one paragraph per line.
+  void FillListing(const char* text, size_t length);
+  // Makes the left window empty. A long text is not deleted but goes with
+  // the control, which is made anew in its place: Wine's rich edit takes
+  // time growing with the square of the paragraphs to delete them.
+  void EmptyOutput();
+};
