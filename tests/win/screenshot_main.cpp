@@ -6,7 +6,8 @@
 // "long" it shows [1, 1000000] (or [1, MAX] with a fourth argument) scrolled
 // to the middle; with "font" the same after Select All and a font of twice
 // the size chosen in the font dialog; with "fontok" after Select All and OK
-// in the font dialog without a change.
+// in the font dialog without a change; with "caption" [1, 200] with the
+// longest caption of the "Output" group that a time up to 9999.999 ms gives.
 // scripts/screenshots.sh takes the pictures.
 #include <windows.h>
 
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
   s_doneFile = argc > 2 ? argv[2] : nullptr;
   const char* mode = argc > 3 ? argv[3] : "";
   const bool menu = std::strcmp(mode, "menu") == 0;
+  const bool caption = std::strcmp(mode, "caption") == 0;
   const bool fontOk = std::strcmp(mode, "fontok") == 0;
   const bool font = fontOk || std::strcmp(mode, "font") == 0;
   const bool longListing = font || std::strcmp(mode, "long") == 0;
@@ -105,6 +107,7 @@ int main(int argc, char** argv) {
     dlg.m_editOutput.SendMessage(WM_COMMAND, ID_NE_FONT);
     dlg.m_editOutput.SetSel(0, 0);
   }
+  if (caption) ::SetDlgItemTextA(dlg.m_hWnd, IDC_OUTPUT_GROUP, "Output: 9999.999ms");
   if (longListing) {
     const LRESULT lines = dlg.m_editOutput.SendMessage(EM_GETLINECOUNT);
     dlg.m_editOutput.SendMessage(EM_LINESCROLL, 0, lines / 2);
