@@ -6,7 +6,8 @@
 # the size for the whole text: long-en.png, long-zh.png, font-en.png and
 # font-zh.png; after Select All and OK in the font dialog without a change:
 # fontok-en.png, fontok-zh.png; and with the longest "Output" caption of a
-# time up to 9999.999 ms: caption-en.png, caption-zh.png. Runs under Wine
+# time up to 9999.999 ms: caption-en.png, caption-zh.png; two seconds into
+# the fill of [1, 10000000]: busy-en.png, busy-zh.png. Runs under Wine
 # in a virtual desktop on a private Xvfb, so that the frame and the caption
 # are drawn too.
 set -euo pipefail
@@ -51,4 +52,5 @@ for lang in en zh; do
   shoot "$lang" "font-$lang" font
   shoot "$lang" "fontok-$lang" fontok
   shoot "$lang" "caption-$lang" caption
+  shoot "$lang" "busy-$lang" busy
 done

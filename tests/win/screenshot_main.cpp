@@ -7,7 +7,8 @@
 // to the middle; with "font" the same after Select All and a font of twice
 // the size chosen in the font dialog; with "fontok" after Select All and OK
 // in the font dialog without a change; with "caption" [1, 200] with the
-// longest caption of the "Output" group that a time up to 9999.999 ms gives.
+// longest caption of the "Output" group that a time up to 9999.999 ms gives;
+// with "busy" during the fill of [1, 10000000], two seconds in.
 // scripts/screenshots.sh takes the pictures.
 #include <windows.h>
 
@@ -30,6 +31,22 @@ bool Done() {
 // Runs inside the menu's own loop: ends the menu once the picture is taken.
 void CALLBACK EndMenuWhenDone(HWND, UINT, UINT_PTR, DWORD) {
   if (Done()) ::EndMenu();
+}
+
+// Reports the window's rectangle (the script then takes the picture).
+HWND s_dialog = nullptr;
+void ReportWindow() {
+  RECT rect;
+  ::GetWindowRect(s_dialog, &rect);
+  std::printf("window %ld %ld %ld %ld\n", rect.left, rect.top, rect.right - rect.left,
+              rect.bottom - rect.top);
+  std::fflush(stdout);
+}
+
+// Runs while the request is at work (its progress runs due timers).
+void CALLBACK ReportWhileBusy(HWND, UINT, UINT_PTR timer, DWORD) {
+  ::KillTimer(nullptr, timer);
+  ReportWindow();
 }
 
 // The size that the font dialog is to choose ("" for none: OK at once).
@@ -71,6 +88,7 @@ int main(int argc, char** argv) {
   const char* mode = argc > 3 ? argv[3] : "";
   const bool menu = std::strcmp(mode, "menu") == 0;
   const bool caption = std::strcmp(mode, "caption") == 0;
+  const bool busy = std::strcmp(mode, "busy") == 0;
   const bool fontOk = std::strcmp(mode, "fontok") == 0;
   const bool font = fontOk || std::strcmp(mode, "font") == 0;
   const bool longListing = font || std::strcmp(mode, "long") == 0;
@@ -87,8 +105,22 @@ int main(int argc, char** argv) {
   ::SetCursorPos(0, 0);
   CGeneratorDlg dlg;
   if (!dlg.Create(nullptr)) return 1;
+  s_dialog = dlg.m_hWnd;
   ::SetDlgItemTextA(dlg.m_hWnd, IDC_MIN, "1");
-  ::SetDlgItemTextA(dlg.m_hWnd, IDC_MAX, longListing ? (argc > 4 ? argv[4] : "1000000") : "200");
+  ::SetDlgItemTextA(dlg.m_hWnd, IDC_MAX,
+                    busy          ? "10000000"
+                    : longListing ? (argc > 4 ? argv[4] : "1000000")
+                                  : "200");
+  if (busy) {
+    // Painted once before the request, as a user would see it.
+    for (DWORD start = ::GetTickCount(); ::GetTickCount() - start < 500;) {
+      MSG msg;
+      while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        ::DispatchMessageA(&msg);
+      ::Sleep(10);
+    }
+    ::SetTimer(nullptr, 0, 2000, ReportWhileBusy);
+  }
   ::SendMessageA(dlg.GetDlgItem(IDC_LEFT_WINDOW), BM_CLICK, 0, 0);
   dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
                   reinterpret_cast<LPARAM>(dlg.GetDlgItem(IDOK)));
@@ -122,14 +154,11 @@ int main(int argc, char** argv) {
       ::TranslateMessage(&msg);
       ::DispatchMessageA(&msg);
     }
-    if (!reported && ::GetTickCount() - start > 1500) {
-      RECT rect;
-      ::GetWindowRect(dlg.m_hWnd, &rect);
-      std::printf("window %ld %ld %ld %ld\n", rect.left, rect.top, rect.right - rect.left,
-                  rect.bottom - rect.top);
-      std::fflush(stdout);
+    if (!reported && !busy && ::GetTickCount() - start > 1500) {
+      ReportWindow();
       reported = true;
     }
+    if (busy) reported = true;
     if (reported && menu) {
       // Select "2 3 5" and right-click in the left window.
       dlg.m_editOutput.SetSel(0, 5);
