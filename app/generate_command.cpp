@@ -7,7 +7,8 @@
 //     and rendered slice by slice (PrimeSlices, ListingRenderer) into a few
 //     MB, and each slice is written as soon as it is rendered, so that any
 //     range, the whole 32-bit one included, is written in bounded memory.
-//     The collect and render times shown are the sums over the slices.
+//     The collect and render times shown are the sums over the slices; after
+//     each slice the view hears how far the listing has come (ShowProgress).
 //   - a listing for the window, and a factorization, are made in one buffer
 //     of exactly the estimated size: check the memory, allocate, collect the
 //     primes (timed), render them (timed), write the file, fill the window.

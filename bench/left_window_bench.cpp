@@ -182,8 +182,7 @@ BOOL CALLBACK FindFontDialog(HWND hwnd, LPARAM param) {
 }
 
 // Select All, "Font ...", a size in the font dialog, OK; timed from OK until
-// the window has laid the listing out anew (its caption counts up while it
-// does, then reads as before).
+// the window has laid the listing out anew.
 void TimeFontChange(const char* label, HANDLE process, DWORD processId, HWND dialog, uint32_t max,
                     int size) {
   ::SendMessageA(::GetDlgItem(dialog, IDC_OUTPUT), WM_COMMAND, ID_NE_SELECT_ALL, 0);
@@ -212,17 +211,18 @@ void TimeFontChange(const char* label, HANDLE process, DWORD processId, HWND dia
   ::QueryPerformanceCounter(&start);
   ::PostMessageA(find.found, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
                  reinterpret_cast<LPARAM>(::GetDlgItem(find.found, IDOK)));
-  // Done when the caption, having counted up, reads as before.
-  bool counted = false;
+  // Done when the font dialog is gone and the window answers with its
+  // caption as it was: a program that lays the listing out without
+  // answering meanwhile answers only when it is done; one that answers
+  // shows a percentage until then.
   int answered = 0, probes = 0;
   for (;;) {
     ::Sleep(20);
+    if (::IsWindow(find.found)) continue;
     const std::string now = CaptionOf(dialog);
     ++probes;
     answered += now != "<no answer>";
-    if (IsPercentage(now)) counted = true;
-    if (counted && now == caption) break;
-    if (!counted && Seconds(start) > 600) break;
+    if (now == caption || Seconds(start) > 1200) break;
   }
   const double seconds = Seconds(start);
   const double peak = PrivateMegabytes(process, true);
