@@ -1,7 +1,8 @@
 // CNumberEdit: the rich text control of the program's two text windows. It
 // adds a context menu (English or Simplified Chinese) with a font choice,
-// and a key filter, driven by an option byte, that the owning dialog calls
-// from its EN_MSGFILTER notification.
+// a copy of the selection as plain text (menu, Ctrl+C, Ctrl+Insert), and a
+// key filter, driven by an option byte, that the owning dialog calls from
+// its EN_MSGFILTER notification.
 #pragma once
 #include <windows.h>
 
