@@ -15,9 +15,11 @@ constexpr int kRightSlack = 2;
 
 // Characters streamed in by one EM_STREAMIN. The control lays out what it
 // took before the call returns, and under Wine that is most of the fill's
-// time: a piece of this size takes some 30 to 60 ms there, so that the
-// window can be painted between pieces often enough.
-constexpr size_t kFillPieceChars = 32768;
+// time: a piece of this size takes some 60 ms there, so that the window can
+// be painted between pieces often enough. Each piece costs a little more
+// than its text (the caret goes to the end, the view scrolls): pieces half
+// this size made the fill of [1, 10^7] a third slower, this size 5 %.
+constexpr size_t kFillPieceChars = 65536;
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';

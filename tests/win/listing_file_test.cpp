@@ -139,7 +139,8 @@ TEST_F(ListingFileTest, LongOutputKeepsTheDialogAnsweringAndCountsUp) {
     const char* max;
     bool file, window;
   };
-  for (const Case c : {Case{"1000000000", true, false}, Case{"2000000", false, true}}) {
+  // Each takes a few seconds under Wine: tens of probes.
+  for (const Case c : {Case{"3000000000", true, false}, Case{"5000000", false, true}}) {
     SCOPED_TRACE(c.max);
     ::SetWindowTextA(dlg.GetDlgItem(IDC_MIN), "1");
     ::SetWindowTextA(dlg.GetDlgItem(IDC_MAX), c.max);
