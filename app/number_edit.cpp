@@ -275,7 +275,15 @@ bool CNumberEdit::CopySelection() {
     ::GlobalFree(text.block);
     return false;
   }
-  static_cast<char*>(::GlobalLock(text.block))[text.used] = '\0';
+  // A selection up to the end takes the text's last paragraph mark too,
+  // which the control's own copy leaves off: so does this one.
+  GETTEXTLENGTHEX count{GTL_NUMCHARS | GTL_PRECISE, CP_ACP};
+  const LRESULT length = SendMessage(EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&count), 0);
+  char* data = static_cast<char*>(::GlobalLock(text.block));
+  if (selection.cpMax > length && text.used >= 2 && data[text.used - 2] == '\r' &&
+      data[text.used - 1] == '\n')
+    text.used -= 2;
+  data[text.used] = '\0';
   ::GlobalUnlock(text.block);
   // The clipboard takes the block as it is: give back the room not used.
   if (HGLOBAL exact = ::GlobalReAlloc(text.block, text.used + 1, GMEM_MOVEABLE)) text.block = exact;

@@ -788,6 +788,7 @@ TEST_F(GenerateTest, CopyOfAMillionRangePutsEveryPrimeOnTheClipboard) {
   EXPECT_EQ(NumbersOf(plain, &onlyWhiteSpace), SievePrimes(1000000));
   EXPECT_TRUE(onlyWhiteSpace);
   EXPECT_FALSE(::IsClipboardFormatAvailable(::RegisterClipboardFormatA("Rich Text Format")));
+  EXPECT_EQ(copied.substr(copied.size() - 7), " 999983");  // no line break at the end
 
   // The keys, which the control would handle its own way.
   for (const WORD key : {WORD{'C'}, WORD{VK_INSERT}}) {
