@@ -7,7 +7,8 @@
 //     and rendered slice by slice (PrimeSlices, ListingRenderer) into a few
 //     MB, and each slice is written as soon as it is rendered, so that any
 //     range, the whole 32-bit one included, is written in bounded memory.
-//     The collect and render times shown are the sums over the slices.
+//     The collect and render times shown are the sums over the slices; after
+//     each slice the view hears how far the listing has come (ShowProgress).
 //   - a listing for the window, and a factorization, are made in one buffer
 //     of exactly the estimated size: check the memory, allocate, collect the
 //     primes (timed), render them (timed), write the file, fill the window.
@@ -210,7 +211,6 @@ bool ProduceOutput(GenerateView& view, char* buffer, uint32_t chars, bool factor
   RenderPrimeList(buffer, !withLineBreaks);
   std::snprintf(text, TextSize, "Output: %0.3fms", EndTimedStep() * static_cast<double>(0.001f));
   view.SetItemText(IDC_OUTPUT_GROUP, text);
-  view.EnableClose(true);
   // The text holds everything now: the list's memory (813 MB for the whole
   // range) goes back before the file is written, not after.
   FreePrimeList();
@@ -235,6 +235,7 @@ bool ProduceOutput(GenerateView& view, char* buffer, uint32_t chars, bool factor
       view.SetOutputText(buffer);
     }
   }
+  view.EnableClose(true);  // after the window's fill, which can take seconds too
   return true;
 }
 
@@ -260,10 +261,12 @@ void ProduceInOneBuffer(GenerateView& view, uint32_t chars, bool factorize) {
   std::free(buffer);  // the list was released as soon as it was rendered
 }
 
-// Writes each rendered slice; false as soon as the sink wants no more.
-bool WriteSlices(PrimeSlices& slices, char* text, ListingSink& sink, uint64_t* collectMicros,
-                 uint64_t* renderMicros) {
+// Writes each rendered slice, and tells the view how far the listing of
+// chars characters has come; false as soon as the sink wants no more.
+bool WriteSlices(GenerateView& view, uint32_t chars, PrimeSlices& slices, char* text,
+                 ListingSink& sink, uint64_t* collectMicros, uint64_t* renderMicros) {
   ListingRenderer renderer(/*noLineBreaks=*/false);
+  uint64_t written = 0;
   for (;;) {
     StartTimedStep();
     const PrimeListView run = slices.Next();
@@ -273,6 +276,8 @@ bool WriteSlices(PrimeSlices& slices, char* text, ListingSink& sink, uint64_t* c
     char* const end = renderer.Render(run.begin, run.end, text);
     *renderMicros += EndTimedStep();
     if (!sink.Write(text, static_cast<size_t>(end - text))) return false;
+    written += static_cast<uint64_t>(end - text);
+    view.ShowProgress(written, chars);
     std::memset(text, ' ', static_cast<size_t>(end - text));  // spaces for the next slice
   }
 }
@@ -301,7 +306,7 @@ void StreamListingToFile(GenerateView& view, uint32_t chars) {
   view.EnableClose(false);
   std::memset(text, ' ', textBytes);
   uint64_t collectMicros = 0, renderMicros = 0;
-  WriteSlices(slices, text, *sink, &collectMicros, &renderMicros);
+  WriteSlices(view, chars, slices, text, *sink, &collectMicros, &renderMicros);
   std::free(text);
   const OutputFileResult result = sink->Finish();
   sink.reset();

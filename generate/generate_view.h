@@ -37,6 +37,10 @@ class GenerateView {
   virtual void Beep() = 0;
   virtual void BringToFront() = 0;
   virtual void ShowNormal() = 0;
+  // Long output is under way: `done` of `total` characters of the listing
+  // are written to the file, or filled into the left window. Called now and
+  // then while it runs; the default shows nothing.
+  virtual void ShowProgress(uint64_t /*done*/, uint64_t /*total*/) {}
   // Bytes the left window needs, beyond the listing's buffer of chars + 1
   // bytes, to show a listing of chars characters; 0 for a view without one.
   virtual uint64_t LeftWindowFillBytes(uint32_t /*chars*/) const { return 0; }

@@ -59,6 +59,24 @@ constexpr LONG kOutputTextLimit = 2147483645;  // 2^31 - 3 characters
 constexpr uint32_t kMaxNumber = 0xFFFFFFFFu;
 // Texts from this length on are emptied by making the control anew.
 constexpr LRESULT kOutputRemakeChars = 16384;
+// No percentage shown yet.
+constexpr unsigned kNoProgress = ~0u;
+// Milliseconds between two rounds of paint and timer messages during long
+// work: well inside the 250 ms in which a window is expected to answer.
+constexpr DWORD kPumpIntervalMs = 40;
+
+// Paints what needs painting and runs the timers that are due; the messages
+// that other threads and processes send to this thread are delivered while
+// it looks. Input stays queued until the work is done.
+void PaintAndRunTimers() {
+  MSG msg;
+  // Bounded: a window that never validates its update region would get
+  // WM_PAINT for ever.
+  for (int i = 0; i < 64 && ::PeekMessageA(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++i)
+    ::DispatchMessageA(&msg);
+  for (int i = 0; i < 16 && ::PeekMessageA(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE); ++i)
+    ::DispatchMessageA(&msg);
+}
 }  // namespace
 
 CGeneratorDlg::CGeneratorDlg() : CDialog(IDD_TARAVEL_DIALOG) {
@@ -106,7 +124,9 @@ BOOL CGeneratorDlg::OnInitDialog() {
 
   m_editOutput.LimitText(kOutputTextLimit);
   m_editOutput.SetWindowText(taravel::WelcomeText);
-  m_editOutput.m_onSelectionFontChanged = [this] { OnOutputFontChanged(); };
+  m_editOutput.m_onFontForSelection = [this](const CHARFORMATA& change) {
+    return OnOutputFontChosen(change);
+  };
 
   m_toolTip.Create(m_hWnd);
   m_toolTip.Activate(true);
@@ -135,8 +155,26 @@ bool CGeneratorDlg::PreTranslateMessage(MSG* msg) {
   return CDialog::PreTranslateMessage(msg);
 }
 
+bool CGeneratorDlg::IsRefusedWhileBusy(UINT msg) {
+  switch (msg) {
+    case WM_COMMAND:  // Generate, the arrows, the boxes, the fields, More
+    case WM_SYSCOMMAND:
+    case WM_HELP:
+    case WM_CLOSE:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool CGeneratorDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   if (HandleIconMessage(m_hIcon, msg, result)) return true;
+  // While a request runs, ShowProgress lets only paint and timer messages
+  // through, but what other threads and processes send arrives too.
+  if (m_bBusy && IsRefusedWhileBusy(msg)) {
+    result = 0;
+    return true;
+  }
   switch (msg) {
     case WM_COMMAND: {
       const int id = LOWORD(wParam);
@@ -200,7 +238,10 @@ bool CGeneratorDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& r
 }
 
 void CGeneratorDlg::OnOK() {
+  m_bBusy = true;
+  m_nProgressPercent = kNoProgress;
   taravel::RunGenerate(*this);
+  m_bBusy = false;
 }
 
 bool CGeneratorDlg::UpdateData(bool save) {
@@ -365,10 +406,16 @@ void CGeneratorDlg::FillListing(const char* text, size_t length) {
   const bool scrollBar = taravel::ListingOverflows(edit, metrics, length);
   metrics = taravel::MeasureListing(edit, format, scrollBar);
   ::SendMessageA(edit, EM_SETUNDOLIMIT, 0, 0);
-  taravel::StreamListing(edit, text, length, metrics);
+  // A long fill counts up in the caption of the "Output" group, which gets
+  // its text back when the fill is done.
+  const std::string caption = win::GetWindowTextOf(GetDlgItem(IDC_OUTPUT_GROUP));
+  m_nProgressPercent = kNoProgress;
+  taravel::StreamListing(edit, text, length, metrics,
+                         [this](size_t done, size_t total) { ShowProgress(done, total); });
+  if (m_nProgressPercent != kNoProgress) SetItemText(IDC_OUTPUT_GROUP, caption.c_str());
 }
 
-void CGeneratorDlg::OnOutputFontChanged() {
+bool CGeneratorDlg::OnOutputFontChosen(const CHARFORMATA& change) {
   const HWND edit = m_editOutput.m_hWnd;
   CHARRANGE selection{};
   m_editOutput.GetSel(selection);
@@ -376,16 +423,25 @@ void CGeneratorDlg::OnOutputFontChanged() {
   const LRESULT length =
       ::SendMessageA(edit, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&count), 0);
   // Only a font for the whole text changes every line's width alike.
-  if (selection.cpMin != 0 || (selection.cpMax != -1 && selection.cpMax < length)) return;
+  if (m_bBusy || selection.cpMin != 0 || (selection.cpMax != -1 && selection.cpMax < length))
+    return false;
   std::string text = taravel::ReadListingBack(edit);
-  if (!taravel::IsListingText(text.data(), text.size())) return;
-  CHARFORMATA format{};
-  m_editOutput.GetSelectionCharFormat(format);
-  // The chosen font becomes the window's own, for this text and the next.
-  ::SendMessageA(edit, EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
+  if (!taravel::IsListingText(text.data(), text.size())) return false;
+  m_bBusy = true;
+  EnableClose(false);
+  // The listing goes with the old control as it is, and the chosen font
+  // becomes the new one's own, for this text and the next: it is laid out
+  // once, in the new font, and never reformatted in place.
   EmptyOutput();
+  CHARFORMATA format = change;
+  format.cbSize = sizeof format;
+  ::SendMessageA(m_editOutput.m_hWnd, EM_SETCHARFORMAT, SCF_DEFAULT,
+                 reinterpret_cast<LPARAM>(&format));
   FillListing(text.data(), text.size());
   m_editOutput.SetSel(0, -1);
+  EnableClose(true);
+  m_bBusy = false;
+  return true;
 }
 
 void CGeneratorDlg::EnableGenerate(bool enable) {
@@ -420,6 +476,21 @@ void CGeneratorDlg::BringToFront() {
 void CGeneratorDlg::ShowNormal() {
   ::ShowWindow(m_hWnd, SW_SHOWNORMAL);
   SendMessage(WM_SETCURSOR, 0, 0);
+}
+
+void CGeneratorDlg::ShowProgress(uint64_t done, uint64_t total) {
+  const unsigned percent =
+      total == 0 || done >= total ? 100u : static_cast<unsigned>(done * 100 / total);
+  if (percent != m_nProgressPercent) {
+    m_nProgressPercent = percent;
+    char text[32];
+    std::snprintf(text, sizeof text, "Output: %u%%", percent);
+    SetItemText(IDC_OUTPUT_GROUP, text);
+  }
+  const DWORD now = ::GetTickCount();
+  if (now - m_dwLastPump < kPumpIntervalMs) return;
+  m_dwLastPump = now;
+  PaintAndRunTimers();
 }
 
 uint64_t CGeneratorDlg::LeftWindowFillBytes(uint32_t chars) const {

@@ -54,15 +54,22 @@ class CGeneratorDlg : public win::CDialog, public taravel::GenerateView {
   void Beep() override;
   void BringToFront() override;
   void ShowNormal() override;
+  // "Output: 37%" in the caption of the "Output" group; now and then the
+  // waiting paint and timer messages (never input) are handled, so that the
+  // window stays painted and answers what other threads and processes send.
+  void ShowProgress(uint64_t done, uint64_t total) override;
   uint64_t LeftWindowFillBytes(uint32_t chars) const override;
 
   // Most characters of a listing that the left window takes; a longer one
   // gets a message in its place.
   static uint32_t s_nLeftWindowMaxChars;
 
-  // Lays the listing in the left window out anew after a font was chosen
-  // for all of it (the number edit control calls it).
-  void OnOutputFontChanged();
+  // A font chosen for a selection of the left window (the number edit
+  // control asks before it applies it): for all of a listing, the listing
+  // is laid out anew in it and true returned.
+  bool OnOutputFontChosen(const CHARFORMATA& change);
+  // Whether a Generate request, or a new layout of the listing, is running.
+  bool IsBusy() const { return m_bBusy; }
   // Whether the Close item of the system menu is greyed, by the Generate
   // command or by the large-number window's worker.
   bool IsCloseGreyed() const;
@@ -83,6 +90,13 @@ class CGeneratorDlg : public win::CDialog, public taravel::GenerateView {
   bool IsTopmost() const;
   // Streams a listing into the left window, one paragraph per line.
   void FillListing(const char* text, size_t length);
+  // Messages that would start something while a request runs.
+  static bool IsRefusedWhileBusy(UINT msg);
+
+  bool m_bBusy = false;
+  unsigned m_nProgressPercent = 0;  // shown in the caption, or kNoProgress
+  DWORD m_dwLastPump = 0;           // tick count of the last ShowProgress pump
+
   // Makes the left window empty. A long text is not deleted but goes with
   // the control, which is made anew in its place: Wine's rich edit takes
   // time growing with the square of the paragraphs to delete them.

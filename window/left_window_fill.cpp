@@ -13,6 +13,14 @@ namespace {
 // the last pixel is not wrapped by a rounding of the control's own.
 constexpr int kRightSlack = 2;
 
+// Characters streamed in by one EM_STREAMIN. The control lays out what it
+// took before the call returns, and under Wine that is most of the fill's
+// time: a piece of this size takes some 60 ms there, so that the window can
+// be painted between pieces often enough. Each piece costs a little more
+// than its text (the caret goes to the end, the view scrolls): pieces half
+// this size made the fill of [1, 10^7] a third slower, this size 5 %.
+constexpr size_t kFillPieceChars = 65536;
+
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
@@ -31,6 +39,7 @@ struct ListingSource {
   const char* text;
   size_t length;
   size_t position;
+  size_t pieceEnd;  // where the present EM_STREAMIN stops
   const ListingMetrics* metrics;
   int lineWidth;  // pixels of the line so far
   bool lineStart;
@@ -41,7 +50,7 @@ DWORD CALLBACK ReadListingChunk(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG
   const ListingMetrics& metrics = *source.metrics;
   const char* end = source.text + source.length;
   const char* p = source.text + source.position;
-  const size_t count = std::min(static_cast<size_t>(size), source.length - source.position);
+  const size_t count = std::min(static_cast<size_t>(size), source.pieceEnd - source.position);
   for (size_t i = 0; i < count; ++i, ++p) {
     char c = *p;
     if (c == ' ') {
@@ -149,17 +158,35 @@ bool ListingOverflows(HWND edit, const ListingMetrics& metrics, size_t length) {
          static_cast<uint64_t>(std::max<LONG>(client.bottom - client.top, 0));
 }
 
-bool StreamListing(HWND edit, const char* text, size_t length, const ListingMetrics& metrics) {
-  ListingSource source{text, length, 0, &metrics, 0, true};
-  EDITSTREAM stream{};
-  stream.dwCookie = reinterpret_cast<DWORD_PTR>(&source);
-  stream.pfnCallback = ReadListingChunk;
-  ::SendMessageA(edit, EM_STREAMIN, SF_TEXT, reinterpret_cast<LPARAM>(&stream));
+bool StreamListing(HWND edit, const char* text, size_t length, const ListingMetrics& metrics,
+                   const FillProgress& progress) {
+  ListingSource source{text, length, 0, 0, &metrics, 0, true};
+  bool complete = true;
+  for (;;) {
+    const size_t start = source.position;
+    source.pieceEnd = std::min(length, start + kFillPieceChars);
+    DWORD format = SF_TEXT;  // the first piece replaces the whole text
+    if (start != 0) {
+      // The next piece at the end: the control holds one character for
+      // each of the listing's, a paragraph end for each line feed.
+      const LONG end = static_cast<LONG>(start);
+      CHARRANGE at{end, end};
+      ::SendMessageA(edit, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&at));
+      format |= SFF_SELECTION;
+    }
+    EDITSTREAM stream{};
+    stream.dwCookie = reinterpret_cast<DWORD_PTR>(&source);
+    stream.pfnCallback = ReadListingChunk;
+    ::SendMessageA(edit, EM_STREAMIN, format, reinterpret_cast<LPARAM>(&stream));
+    complete = stream.dwError == 0 && source.position == source.pieceEnd;
+    if (!complete || source.position == length) break;
+    if (progress) progress(source.position, length);
+  }
   // From the top, as after WM_SETTEXT.
   CHARRANGE start{0, 0};
   ::SendMessageA(edit, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&start));
   ::SendMessageA(edit, WM_VSCROLL, SB_TOP, 0);
-  return stream.dwError == 0 && source.position == length;
+  return complete && source.position == length;
 }
 
 std::string ReadListingBack(HWND edit) {

@@ -8,7 +8,9 @@
 // would pass the right edge of the window becomes a line feed, at the width
 // measured with the control's own font. The window then looks as if the
 // group wrapped at its edge, and the text is streamed in from the caller's
-// buffer in chunks, without a second copy of the whole listing.
+// buffer in chunks, without a second copy of the whole listing. A long
+// listing goes in as several pieces, each laid out by the control before
+// the next, so that the caller can keep its window painted in between.
 #pragma once
 #include <windows.h>
 
@@ -16,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace taravel {
@@ -42,10 +45,15 @@ ListingMetrics MeasureListing(HWND edit, const CHARFORMATA& format, bool scrollB
 // control shows, so that a vertical scroll bar appears.
 bool ListingOverflows(HWND edit, const ListingMetrics& metrics, size_t length);
 
+// Called between the pieces of a long fill with the characters filled so
+// far and the listing's length; the control holds a consistent text then.
+using FillProgress = std::function<void(size_t done, size_t total)>;
+
 // Replaces the whole text of `edit` with the listing text[0, length), a
 // line feed in place of each space at which a line is full. The text itself
 // is not changed. True when the control took all of it.
-bool StreamListing(HWND edit, const char* text, size_t length, const ListingMetrics& metrics);
+bool StreamListing(HWND edit, const char* text, size_t length, const ListingMetrics& metrics,
+                   const FillProgress& progress = {});
 
 // The listing in `edit` with the line feeds that the layout put inside a
 // digit group turned back into spaces: "\n" between groups stays "\n\n".

@@ -4,7 +4,10 @@
 
 #include <commdlg.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 // The multibyte printable-character test of the C run-time library (msvcrt);
 // mingw-w64's headers do not declare it.
@@ -12,6 +15,7 @@ extern "C" __declspec(dllimport) int __cdecl _ismbcprint(unsigned int c);
 
 LCID CNumberEdit::s_lcid = 0;
 BOOL(WINAPI* CNumberEdit::s_pfnMessageBeep)(UINT) = ::MessageBeep;
+BOOL(WINAPI* CNumberEdit::s_pfnChooseFont)(CHOOSEFONTA*) = ::ChooseFontA;
 
 namespace {
 
@@ -91,12 +95,94 @@ void CNumberEdit::OnRButtonDown() {
   ::DestroyMenu(menu);
 }
 
+LOGFONTA CNumberEdit::FontForDialog(const CHARFORMATA& format) const {
+  LOGFONTA font;
+  std::memset(&font, 0, sizeof font);
+  HDC dc = ::GetDC(m_hWnd);
+  // The height as the control makes its font: twips to pixels, truncated;
+  // negative, so that it is the height of the characters.
+  font.lfHeight = -static_cast<LONG>(format.yHeight * ::GetDeviceCaps(dc, LOGPIXELSY) / 1440);
+  font.lfWeight = (format.dwEffects & CFE_BOLD) ? FW_BOLD : FW_NORMAL;
+  font.lfItalic = (format.dwEffects & CFE_ITALIC) ? TRUE : FALSE;
+  font.lfUnderline = (format.dwEffects & CFE_UNDERLINE) ? TRUE : FALSE;
+  font.lfStrikeOut = (format.dwEffects & CFE_STRIKEOUT) ? TRUE : FALSE;
+  font.lfCharSet = format.bCharSet;
+  font.lfPitchAndFamily = format.bPitchAndFamily;
+  std::memcpy(font.lfFaceName, format.szFaceName, sizeof font.lfFaceName);
+  font.lfFaceName[LF_FACESIZE - 1] = '\0';
+
+  // The face and character set that the system picked for that request:
+  // the family name of the font's file where it has one (an alias keeps
+  // its own name in GetTextFace), else the face name.
+  HFONT handle = ::CreateFontIndirectA(&font);
+  HGDIOBJ previous = ::SelectObject(dc, handle);
+  char face[LF_FACESIZE] = "";
+  if (const UINT size = ::GetOutlineTextMetricsA(dc, 0, nullptr);
+      size >= sizeof(OUTLINETEXTMETRICA)) {
+    std::vector<char> buffer(size);
+    auto* outline = reinterpret_cast<OUTLINETEXTMETRICA*>(buffer.data());
+    if (::GetOutlineTextMetricsA(dc, size, outline)) {
+      const auto offset = reinterpret_cast<UINT_PTR>(outline->otmpFamilyName);
+      if (offset > 0 && offset < size)
+        std::snprintf(face, sizeof face, "%s", buffer.data() + offset);
+    }
+  }
+  if (face[0] == '\0') ::GetTextFaceA(dc, LF_FACESIZE, face);
+  if (face[0] != '\0') std::memcpy(font.lfFaceName, face, sizeof font.lfFaceName);
+  TEXTMETRICA metrics;
+  if (::GetTextMetricsA(dc, &metrics)) font.lfCharSet = metrics.tmCharSet;
+  ::SelectObject(dc, previous);
+  ::DeleteObject(handle);
+  ::ReleaseDC(m_hWnd, dc);
+  return font;
+}
+
+namespace {
+
+bool IsBold(const LOGFONTA& font) {
+  return font.lfWeight > FW_MEDIUM;  // as the font dialog tells its styles apart
+}
+
+// The members of `chosen` that differ from `given`, as a character format
+// whose mask names only them; the colours are compared apart.
+CHARFORMATA ChangedMembers(const LOGFONTA& given, const LOGFONTA& chosen, int pointSize) {
+  CHARFORMATA change;
+  std::memset(&change, 0, sizeof change);
+  change.cbSize = sizeof change;
+  if (std::strncmp(given.lfFaceName, chosen.lfFaceName, LF_FACESIZE) != 0 ||
+      given.lfCharSet != chosen.lfCharSet) {
+    change.dwMask |= CFM_FACE | CFM_CHARSET;
+    std::memcpy(change.szFaceName, chosen.lfFaceName, sizeof change.szFaceName);
+    change.bCharSet = chosen.lfCharSet;
+    change.bPitchAndFamily = chosen.lfPitchAndFamily;
+  }
+  // The dialog gives the height back as it got it when the size stayed.
+  if (given.lfHeight != chosen.lfHeight) {
+    change.dwMask |= CFM_SIZE;
+    change.yHeight = pointSize * 2;  // tenths of a point to twips
+  }
+  const struct {
+    bool given, chosen;
+    DWORD mask, effect;
+  } effects[] = {
+      {IsBold(given), IsBold(chosen), CFM_BOLD, CFE_BOLD},
+      {given.lfItalic != 0, chosen.lfItalic != 0, CFM_ITALIC, CFE_ITALIC},
+      {given.lfUnderline != 0, chosen.lfUnderline != 0, CFM_UNDERLINE, CFE_UNDERLINE},
+      {given.lfStrikeOut != 0, chosen.lfStrikeOut != 0, CFM_STRIKEOUT, CFE_STRIKEOUT},
+  };
+  for (const auto& effect : effects) {
+    if (effect.given == effect.chosen) continue;
+    change.dwMask |= effect.mask;
+    if (effect.chosen) change.dwEffects |= effect.effect;
+  }
+  return change;
+}
+
+}  // namespace
+
 void CNumberEdit::OnFont() {
   CHARFORMATA format;
   std::memset(&format, 0, sizeof format);
-  LOGFONTA font;
-  std::memset(&font, 0, sizeof font);
-
   CHARRANGE selection{};
   GetSel(selection);
   const bool hasSelection = selection.cpMin != selection.cpMax;
@@ -106,45 +192,126 @@ void CNumberEdit::OnFont() {
     GetDefaultCharFormat(format);
   }
 
-  font.lfCharSet = format.bCharSet;
-  font.lfPitchAndFamily = format.bPitchAndFamily;
-  std::memcpy(font.lfFaceName, format.szFaceName, sizeof font.lfFaceName);
-  font.lfFaceName[LF_FACESIZE - 1] = '\0';
-  font.lfHeight = format.yHeight / 15;  // twips to pixels at 96 dots per inch
-  font.lfWeight = (format.dwEffects & CFE_BOLD) ? FW_BOLD : FW_NORMAL;
-  font.lfItalic = (format.dwEffects & CFE_ITALIC) ? TRUE : FALSE;
-  font.lfUnderline = (format.dwEffects & CFE_UNDERLINE) ? TRUE : FALSE;
-  font.lfStrikeOut = (format.dwEffects & CFE_STRIKEOUT) ? TRUE : FALSE;
-
+  LOGFONTA font = FontForDialog(format);
+  const LOGFONTA given = font;
   CHOOSEFONTA choose;
   std::memset(&choose, 0, sizeof choose);
   choose.lStructSize = sizeof choose;
   choose.hwndOwner = m_hWnd;
   choose.lpLogFont = &font;
-  // Screen fonts with effects; start from the font above.
+  // Screen fonts with effects. CF_INITTOLOGFONTSTRUCT opens the dialog on
+  // the font above; without it the dialog shows its first entries.
   choose.Flags = CF_SCREENFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT;
   choose.rgbColors = format.crTextColor;
-  if (!::ChooseFontA(&choose)) return;
+  if (!s_pfnChooseFont(&choose)) return;
 
-  CHARFORMATA chosen;
-  std::memset(&chosen, 0, sizeof chosen);
-  chosen.dwMask = CFM_SIZE | CFM_FACE | CFM_CHARSET | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE |
-                  CFM_STRIKEOUT | CFM_COLOR;
-  chosen.yHeight = choose.iPointSize * 2;  // tenths of a point to twips
-  if (font.lfWeight >= FW_BOLD) chosen.dwEffects |= CFE_BOLD;
-  if (font.lfItalic) chosen.dwEffects |= CFE_ITALIC;
-  if (font.lfUnderline) chosen.dwEffects |= CFE_UNDERLINE;
-  if (font.lfStrikeOut) chosen.dwEffects |= CFE_STRIKEOUT;
-  chosen.crTextColor = choose.rgbColors;
-  chosen.bCharSet = font.lfCharSet;
-  chosen.bPitchAndFamily = font.lfPitchAndFamily;
-  std::memcpy(chosen.szFaceName, font.lfFaceName, sizeof chosen.szFaceName);
-  if (hasSelection) {
-    SetSelectionCharFormat(chosen);
-    if (m_onSelectionFontChanged) m_onSelectionFontChanged();
-  } else {
-    SetWordCharFormat(chosen);
+  CHARFORMATA change = ChangedMembers(given, font, choose.iPointSize);
+  if (choose.rgbColors != format.crTextColor) {
+    change.dwMask |= CFM_COLOR;
+    change.crTextColor = choose.rgbColors;
   }
+  // OK on the font it was given: the text stays exactly as it was.
+  if (change.dwMask == 0) return;
+  if (hasSelection) {
+    if (m_onFontForSelection && m_onFontForSelection(change)) return;
+    SetSelectionCharFormat(change);
+  } else {
+    SetWordCharFormat(change);
+  }
+}
+
+namespace {
+
+// The receiving side of EM_STREAMOUT for the clipboard: one movable block,
+// grown when the line ends (one character in the control, two in the
+// text) need more room than was guessed.
+struct ClipboardText {
+  HGLOBAL block;
+  size_t capacity;
+  size_t used;
+  bool failed;
+};
+
+DWORD CALLBACK AppendClipboardText(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* written) {
+  auto& text = *reinterpret_cast<ClipboardText*>(cookie);
+  *written = 0;
+  if (text.failed) return 1;
+  const size_t needed = text.used + static_cast<size_t>(size) + 1;  // and a zero byte
+  if (needed > text.capacity) {
+    const size_t grown = std::max(needed, text.capacity + text.capacity / 2);
+    HGLOBAL larger = ::GlobalReAlloc(text.block, grown, GMEM_MOVEABLE);
+    if (larger == nullptr) {
+      text.failed = true;
+      return 1;
+    }
+    text.block = larger;
+    text.capacity = grown;
+  }
+  char* data = static_cast<char*>(::GlobalLock(text.block));
+  std::memcpy(data + text.used, buffer, static_cast<size_t>(size));
+  ::GlobalUnlock(text.block);
+  text.used += static_cast<size_t>(size);
+  *written = size;
+  return 0;
+}
+
+}  // namespace
+
+bool CNumberEdit::CopySelection() {
+  CHARRANGE selection{};
+  GetSel(selection);
+  if (selection.cpMin >= selection.cpMax) return false;
+  // A listing's lines hold dozens of characters: one sixteenth more than
+  // the selection is room for its line ends.
+  const size_t chars = static_cast<size_t>(selection.cpMax - selection.cpMin);
+  ClipboardText text{nullptr, chars + chars / 16 + 16, 0, false};
+  text.block = ::GlobalAlloc(GMEM_MOVEABLE, text.capacity);
+  if (text.block == nullptr) return false;
+  EDITSTREAM stream{};
+  stream.dwCookie = reinterpret_cast<DWORD_PTR>(&text);
+  stream.pfnCallback = AppendClipboardText;
+  SendMessage(EM_STREAMOUT, SF_TEXT | SFF_SELECTION, reinterpret_cast<LPARAM>(&stream));
+  if (text.failed || stream.dwError != 0) {
+    ::GlobalFree(text.block);
+    return false;
+  }
+  // A selection up to the end takes the text's last paragraph mark too,
+  // which the control's own copy leaves off: so does this one.
+  GETTEXTLENGTHEX count{GTL_NUMCHARS | GTL_PRECISE, CP_ACP};
+  const LRESULT length = SendMessage(EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&count), 0);
+  char* data = static_cast<char*>(::GlobalLock(text.block));
+  if (selection.cpMax > length && text.used >= 2 && data[text.used - 2] == '\r' &&
+      data[text.used - 1] == '\n')
+    text.used -= 2;
+  data[text.used] = '\0';
+  ::GlobalUnlock(text.block);
+  // The clipboard takes the block as it is: give back the room not used.
+  if (HGLOBAL exact = ::GlobalReAlloc(text.block, text.used + 1, GMEM_MOVEABLE)) text.block = exact;
+
+  if (!::OpenClipboard(m_hWnd)) {
+    ::GlobalFree(text.block);
+    return false;
+  }
+  ::EmptyClipboard();
+  const bool placed = ::SetClipboardData(CF_TEXT, text.block) != nullptr;
+  ::CloseClipboard();
+  if (!placed) ::GlobalFree(text.block);
+  return placed;
+}
+
+bool CNumberEdit::OwnerLetsCopy(WPARAM key, LPARAM lParam) {
+  if (!(SendMessage(EM_GETEVENTMASK) & ENM_KEYEVENTS)) return true;
+  // The owner's key filter sees the key first, as the control would show it.
+  MSGFILTER filter;
+  std::memset(&filter, 0, sizeof filter);
+  filter.nmhdr.hwndFrom = m_hWnd;
+  filter.nmhdr.idFrom = static_cast<UINT_PTR>(::GetDlgCtrlID(m_hWnd));
+  filter.nmhdr.code = EN_MSGFILTER;
+  filter.msg = WM_KEYDOWN;
+  filter.wParam = key;
+  filter.lParam = lParam;
+  return ::SendMessageA(::GetParent(m_hWnd), WM_NOTIFY, filter.nmhdr.idFrom,
+                        reinterpret_cast<LPARAM>(&filter)) == 0;
 }
 
 int CNumberEdit::FilterMessage(NMHDR* notification, LRESULT* result) {
@@ -218,6 +385,17 @@ LRESULT CNumberEdit::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_RBUTTONDOWN:
       OnRButtonDown();
       break;  // then the control's own handling
+    case WM_COPY:
+      CopySelection();
+      return 0;
+    case WM_KEYDOWN:
+      // The control would copy these keys itself, its slow way.
+      if ((wParam == 'C' || wParam == VK_INSERT) && ::GetKeyState(VK_CONTROL) < 0 &&
+          ::GetKeyState(VK_MENU) >= 0) {
+        if (OwnerLetsCopy(wParam, lParam)) CopySelection();
+        return 0;
+      }
+      break;
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
         case ID_NE_UNDO:

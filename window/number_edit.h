@@ -1,9 +1,12 @@
 // CNumberEdit: the rich text control of the program's two text windows. It
 // adds a context menu (English or Simplified Chinese) with a font choice,
-// and a key filter, driven by an option byte, that the owning dialog calls
-// from its EN_MSGFILTER notification.
+// a copy of the selection as plain text (menu, Ctrl+C, Ctrl+Insert), and a
+// key filter, driven by an option byte, that the owning dialog calls from
+// its EN_MSGFILTER notification.
 #pragma once
 #include <windows.h>
+
+#include <commdlg.h>
 
 #include <cstdint>
 #include <functional>
@@ -43,9 +46,14 @@ class CNumberEdit : public win::CRichEditCtrl {
   // The beep of a refused character (MessageBeep; replaceable to observe it).
   static BOOL(WINAPI* s_pfnMessageBeep)(UINT type);
 
-  // Runs after the font dialog has applied a font to a selection (not to
-  // the word at the caret); the owner may lay the text out anew.
-  std::function<void()> m_onSelectionFontChanged;
+  // The font dialog (replaceable to observe what it is given).
+  static BOOL(WINAPI* s_pfnChooseFont)(CHOOSEFONTA* choose);
+
+  // Runs when the font dialog's choice is for a selection, before it is
+  // applied: `change` holds the members that the user changed (dwMask).
+  // True when the owner has applied it itself (for example by laying the
+  // whole text out anew in the new font); false lets the control apply it.
+  std::function<bool(const CHARFORMATA& change)> m_onFontForSelection;
 
   void SetFilterFlags(uint8_t flags) { m_nFilterFlags = flags; }
 
@@ -59,10 +67,26 @@ class CNumberEdit : public win::CRichEditCtrl {
   // the caller destroys it.
   HMENU CreateContextMenu();
 
+  // Puts the selection on the clipboard as plain text (CF_TEXT) with CR LF
+  // line ends, read out of the control in one pass. The control's own copy
+  // also renders rich text, which takes minutes for a long listing under
+  // Wine. False when nothing was copied (no selection, no clipboard, no
+  // memory).
+  bool CopySelection();
+
+  // The logical font that the font dialog starts from for `format`: the
+  // face, character set and height of the font that the control really
+  // draws with. A dialog font's format names an alias face ("MS Shell Dlg")
+  // and the default character set, which the dialog does not list.
+  LOGFONTA FontForDialog(const CHARFORMATA& format) const;
+
  protected:
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
  private:
   void OnRButtonDown();
   void OnFont();
+  // Whether a copy key (Ctrl+C, Ctrl+Insert) that went down is to copy:
+  // the owner's key filter, when it asked for keys, may drop it.
+  bool OwnerLetsCopy(WPARAM key, LPARAM lParam);
 };

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -60,6 +61,10 @@ class RecordingView final : public GenerateView {
   void Beep() override { Record("Beep"); }
   void BringToFront() override { Record("BringToFront"); }
   void ShowNormal() override { Record("ShowNormal"); }
+  // Kept apart from the calls: a listing reports its progress any number
+  // of times.
+  void ShowProgress(uint64_t done, uint64_t total) override { progress.push_back({done, total}); }
+  std::vector<std::pair<uint64_t, uint64_t>> progress;
 
   size_t Count(const std::string& prefix) const {
     size_t n = 0;
@@ -400,7 +405,22 @@ TEST_F(GenerateCommand, StreamedFileIsTheOneBufferFile) {
               test::Grouped(static_cast<uint32_t>(std::filesystem::file_size("streamed.txt"))));
     for (const int tip : {IDC_LEFT_WINDOW, IDC_TEXT_FILE})
       EXPECT_EQ(streamed.tips.at(tip), whole.tips.at(tip));
-    EXPECT_EQ(streamed.items.at(IDC_OUTPUT_GROUP), "Output: 0.000ms");
+    // The streamed listing tells how far it has come after each slice, in
+    // characters of the listing, up to all of them; the caption gets no
+    // percentage through the view's texts.
+    if (c.min != c.max) {
+      const std::string file = ReadFile(name.c_str());
+      const uint64_t chars = file.size() - std::count(file.begin(), file.end(), '\r');
+      ASSERT_FALSE(streamed.progress.empty());
+      for (size_t i = 0; i < streamed.progress.size(); ++i) {
+        EXPECT_EQ(streamed.progress[i].second, chars);
+        if (i > 0) {
+          EXPECT_GT(streamed.progress[i].first, streamed.progress[i - 1].first);
+        }
+      }
+      EXPECT_EQ(streamed.progress.back().first, chars);
+    }
+    EXPECT_EQ(streamed.Count("SetItemText(1005, Output: 0.000ms)"), 1u);
     EXPECT_EQ(streamed.tips.at(IDC_OUTPUT)
                   .rfind(c.min == c.max ? "Factorization took 0.000000s."
                                         : "Generate prime numbers: 0.000000s",

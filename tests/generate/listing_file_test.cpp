@@ -7,8 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "generate/temporary_file.h"
 #include "res/resource.h"
@@ -19,6 +24,7 @@ namespace {
 
 using guitest::DialogWatcher;
 using guitest::PumpMessages;
+using guitest::WindowText;
 
 class ListingFileTest : public ::testing::Test {
  protected:
@@ -66,6 +72,109 @@ class ListingFileTest : public ::testing::Test {
   guitest::TempCurrentDirectory directory;
   CGeneratorDlg dlg;
 };
+
+// Another thread that asks the dialog, every 100 ms while a request runs,
+// what its "Output" caption reads (WM_GETTEXT, sent with a 250 ms time
+// limit) and whether Close is greyed; once, midway, it also clicks "--&>",
+// which must not start anything while the request runs.
+class Prober {
+ public:
+  explicit Prober(CGeneratorDlg& dlg) : m_dlg(dlg), m_thread([this] { Run(); }) {}
+  ~Prober() { Stop(); }
+  void Stop() {
+    m_stop = true;
+    if (m_thread.joinable()) m_thread.join();
+  }
+
+  int probes = 0, answered = 0, closeGreyed = 0;
+  std::vector<std::string> captions;  // as read, in order
+
+ private:
+  void Run() {
+    const HWND group = m_dlg.GetDlgItem(IDC_OUTPUT_GROUP);
+    while (!m_stop) {
+      ::Sleep(100);
+      if (m_stop) break;
+      char text[64] = "";
+      DWORD_PTR length = 0;
+      ++probes;
+      if (::SendMessageTimeoutA(group, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text),
+                                SMTO_NORMAL, 250, &length)) {
+        ++answered;
+        captions.push_back(text);
+      }
+      closeGreyed += m_dlg.IsCloseGreyed();
+      if (probes == 5) {
+        DWORD_PTR ignored = 0;
+        ::SendMessageTimeoutA(m_dlg.m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_ARROW_RIGHT, BN_CLICKED),
+                              reinterpret_cast<LPARAM>(m_dlg.GetDlgItem(IDC_ARROW_RIGHT)),
+                              SMTO_NORMAL, 250, &ignored);
+      }
+    }
+  }
+
+  CGeneratorDlg& m_dlg;
+  std::atomic<bool> m_stop{false};
+  std::thread m_thread;
+};
+
+// Whether text reads "Output: " and a percentage.
+bool IsPercentage(const std::string& text) {
+  unsigned percent = 0;
+  char sign = 0;
+  return std::sscanf(text.c_str(), "Output: %u%c", &percent, &sign) == 2 && sign == '%' &&
+         percent <= 100;
+}
+
+// Whether text reads "Output: " and milliseconds with three decimals.
+bool IsMilliseconds(const std::string& text) {
+  unsigned whole = 0, thousandths = 0;
+  char unit[3] = "";
+  return std::sscanf(text.c_str(), "Output: %u.%3u%2s", &whole, &thousandths, unit) == 3 &&
+         std::string(unit) == "ms" && text[text.size() - 6] == '.';
+}
+
+// While a long listing is written to its file, or filled into the window,
+// the dialog answers other threads, its caption counts up, Close stays
+// greyed and a click on an arrow starts nothing; the caption ends with the
+// time of the rendering as before.
+TEST_F(ListingFileTest, LongOutputKeepsTheDialogAnsweringAndCountsUp) {
+  struct Case {
+    const char* max;
+    bool file, window;
+  };
+  // Each takes a few seconds under Wine: tens of probes.
+  for (const Case c : {Case{"3000000000", true, false}, Case{"5000000", false, true}}) {
+    SCOPED_TRACE(c.max);
+    ::SetWindowTextA(dlg.GetDlgItem(IDC_MIN), "1");
+    ::SetWindowTextA(dlg.GetDlgItem(IDC_MAX), c.max);
+    ::SendMessageA(dlg.GetDlgItem(IDC_TEXT_FILE), BM_SETCHECK, c.file ? BST_CHECKED : 0, 0);
+    ::SendMessageA(dlg.GetDlgItem(IDC_LEFT_WINDOW), BM_SETCHECK, c.window ? BST_CHECKED : 0, 0);
+    Prober prober(dlg);
+    dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(dlg.GetDlgItem(IDOK)));
+    prober.Stop();
+    PumpMessages(20);
+
+    ASSERT_GE(prober.probes, 10) << "the request ended too soon for this test";
+    EXPECT_GE(prober.answered * 10, prober.probes * 9)
+        << prober.answered << " of " << prober.probes;
+    std::set<std::string> percentages;
+    for (const std::string& caption : prober.captions) {
+      EXPECT_TRUE(IsPercentage(caption) || IsMilliseconds(caption)) << caption;
+      if (IsPercentage(caption)) percentages.insert(caption);
+    }
+    EXPECT_GE(percentages.size(), 3u);
+    // Close greyed at every probe but those of the first and last moments.
+    EXPECT_GE(prober.closeGreyed + 3, prober.probes);
+    const std::string caption = WindowText(dlg.GetDlgItem(IDC_OUTPUT_GROUP));
+    EXPECT_TRUE(IsMilliseconds(caption)) << caption;
+    EXPECT_FALSE(dlg.IsCloseGreyed());
+    EXPECT_TRUE(::IsWindowEnabled(dlg.GetDlgItem(IDOK)));
+    EXPECT_EQ(WindowText(dlg.GetDlgItem(IDC_MIN)), "1");  // the arrow did nothing
+    EXPECT_EQ(WindowText(dlg.GetDlgItem(IDC_MAX)), c.max);
+  }
+}
 
 // 2.2 GB from a 32-bit process, which could never hold it in one block.
 TEST_F(ListingFileTest, WholeRangeToTheFileAlone) {

@@ -1,5 +1,9 @@
 // The main dialog, created from its template and driven by window messages
 // as a user's clicks and keys would drive it.
+#include <windows.h>
+
+#include <commdlg.h>
+#include <dlgs.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +22,7 @@
 #include "tests/test_support.h"
 #include "tests/win32/gui_test_support.h"
 #include "text/prime_list_text.h"
+#include "win32/dialog.h"
 #include "window/generator_app.h"
 #include "window/generator_dlg.h"
 #include "window/left_window_fill.h"
@@ -586,8 +591,110 @@ TEST_F(GenerateTest, MillionRangeFillsTheWindowLineByLineAndStaysUsable) {
   EXPECT_EQ(::GetWindowLongA(Item(IDC_OUTPUT), GWL_STYLE) & ES_READONLY, ES_READONLY);
 }
 
-// A larger font for the whole text lays the listing out anew at the new
-// width; a font for a part of it leaves the line ends alone.
+// What the font dialog shows and does, read and done inside its own loop.
+struct FontDialogVisit {
+  std::string face, size;            // the texts of its face and size boxes
+  const char* chooseSize = nullptr;  // a size to pick before OK, or none
+};
+
+// "Font ..." in the left window's context menu, the dialog answered by
+// `visit`; the CHOOSEFONT and the logical font that the dialog was given.
+struct FontDialogCall {
+  CHOOSEFONTA choose;
+  LOGFONTA font;
+};
+FontDialogCall s_fontCall;
+BOOL WINAPI RecordChooseFont(CHOOSEFONTA* choose) {
+  s_fontCall.choose = *choose;
+  s_fontCall.font = *choose->lpLogFont;
+  return ::ChooseFontA(choose);
+}
+
+void RunFontDialog(CNumberEdit& edit, FontDialogVisit& visit) {
+  const auto saved = CNumberEdit::s_pfnChooseFont;
+  CNumberEdit::s_pfnChooseFont = RecordChooseFont;
+  std::memset(&s_fontCall, 0, sizeof s_fontCall);
+  DialogWatcher watcher([&visit](HWND fontDialog) {
+    visit.face = WindowText(::GetDlgItem(fontDialog, cmb1));
+    visit.size = WindowText(::GetDlgItem(fontDialog, cmb3));
+    if (visit.chooseSize) {
+      const HWND sizes = ::GetDlgItem(fontDialog, cmb3);
+      const LRESULT item = ::SendMessageA(sizes, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                          reinterpret_cast<LPARAM>(visit.chooseSize));
+      ::SendMessageA(sizes, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
+      ::SendMessageA(fontDialog, WM_COMMAND, MAKEWPARAM(cmb3, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(sizes));
+    }
+    guitest::PostOk(fontDialog);
+  });
+  edit.SendMessage(WM_COMMAND, ID_NE_FONT);
+  CNumberEdit::s_pfnChooseFont = saved;
+}
+
+std::string FormatText(const CHARFORMATA& f) {
+  char text[160];
+  std::snprintf(text, sizeof text, "mask %lx effects %lx height %ld colour %lx charset %d face %s",
+                f.dwMask, f.dwEffects, f.yHeight, f.crTextColor, f.bCharSet, f.szFaceName);
+  return text;
+}
+
+// OK in the font dialog without a change, in both languages: the dialog
+// opens on the face, size and character set that the window really draws
+// with (not on the alias "MS Shell Dlg", which it does not list), and the
+// text keeps its format and its layout.
+TEST_F(GenerateTest, UnchangedFontOkKeepsTheListingAsItWas) {
+  for (const LANGID language : {MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
+                                MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED)}) {
+    SCOPED_TRACE(language);
+    const LANGID saved = win::GetDialogLanguage();
+    win::SetDialogLanguage(language);
+    CGeneratorDlg local;
+    ASSERT_TRUE(local.Create(nullptr));
+    win::SetDialogLanguage(saved);
+    ::SetDlgItemTextA(local.m_hWnd, IDC_MAX, "200");
+    ::SendMessageA(local.GetDlgItem(IDC_LEFT_WINDOW), BM_CLICK, 0, 0);
+    local.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(local.GetDlgItem(IDOK)));
+    local.m_editOutput.SendMessage(WM_COMMAND, ID_NE_SELECT_ALL);
+    CHARFORMATA before{}, defaultBefore{};
+    local.m_editOutput.GetSelectionCharFormat(before);
+    local.m_editOutput.GetDefaultCharFormat(defaultBefore);
+    const std::string textBefore = local.m_editOutput.GetWindowText();
+    const HWND control = local.m_editOutput.m_hWnd;
+
+    FontDialogVisit visit;
+    RunFontDialog(local.m_editOutput, visit);
+
+    // What the dialog was given: the font as drawn, and the flags.
+    const LOGFONTA& given = s_fontCall.font;
+    EXPECT_EQ(s_fontCall.choose.Flags,
+              static_cast<DWORD>(CF_SCREENFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT));
+    EXPECT_STRNE(given.lfFaceName, "MS Shell Dlg");
+    EXPECT_NE(given.lfCharSet, DEFAULT_CHARSET);
+    HDC dc = ::GetDC(control);
+    EXPECT_EQ(given.lfHeight, -before.yHeight * ::GetDeviceCaps(dc, LOGPIXELSY) / 1440);
+    ::ReleaseDC(control, dc);
+    // The dialog found that face and a size near the window's.
+    EXPECT_EQ(visit.face, given.lfFaceName);
+    EXPECT_EQ(visit.size, std::to_string(::MulDiv(-given.lfHeight, 72, 96))) << "at 96 dpi";
+
+    // Nothing changed: format, default format, text, control.
+    local.m_editOutput.SendMessage(WM_COMMAND, ID_NE_SELECT_ALL);
+    CHARFORMATA after{}, defaultAfter{};
+    local.m_editOutput.GetSelectionCharFormat(after);
+    local.m_editOutput.GetDefaultCharFormat(defaultAfter);
+    EXPECT_EQ(FormatText(after), FormatText(before));
+    EXPECT_EQ(FormatText(defaultAfter), FormatText(defaultBefore));
+    EXPECT_EQ(local.m_editOutput.GetWindowText(), textBefore);
+    EXPECT_EQ(local.m_editOutput.m_hWnd, control);
+    local.DestroyWindow();
+    Pump();
+  }
+}
+
+// A larger font for the whole text, chosen in the font dialog, lays the
+// listing out anew at the new width; a font for a part of it leaves the
+// line ends alone.
 TEST_F(GenerateTest, LargerFontForAllTextKeepsOneParagraphPerLine) {
   SetRange("1", "100000");
   Tick(IDC_LEFT_WINDOW);
@@ -596,18 +703,13 @@ TEST_F(GenerateTest, LargerFontForAllTextKeepsOneParagraphPerLine) {
   const std::string listing = Folded();
   const size_t before = Paragraphs();
   ASSERT_EQ(VisualLines(), static_cast<LRESULT>(before));
+  CHARFORMATA original{};
+  dlg.m_editOutput.GetDefaultCharFormat(original);
 
-  // What the font dialog does after Select All: the format of the
-  // selection, then the control's call to its owner.
-  dlg.m_editOutput.SetSel(0, -1);
-  CHARFORMATA larger{};
-  dlg.m_editOutput.GetDefaultCharFormat(larger);
-  larger.dwMask = CFM_SIZE | CFM_BOLD;
-  larger.yHeight *= 2;
-  larger.dwEffects = CFE_BOLD;
-  dlg.m_editOutput.SetSelectionCharFormat(larger);
-  ASSERT_TRUE(dlg.m_editOutput.m_onSelectionFontChanged);
-  dlg.m_editOutput.m_onSelectionFontChanged();
+  dlg.m_editOutput.SendMessage(WM_COMMAND, ID_NE_SELECT_ALL);
+  FontDialogVisit visit;
+  visit.chooseSize = "16";
+  RunFontDialog(dlg.m_editOutput, visit);
 
   EXPECT_TRUE(taravel::test::SameText(Folded(), listing));
   EXPECT_GT(Paragraphs(), before * 3 / 2);  // twice the size: about twice the lines
@@ -615,15 +717,98 @@ TEST_F(GenerateTest, LargerFontForAllTextKeepsOneParagraphPerLine) {
   CHARFORMATA shown{};
   dlg.m_editOutput.SetSel(100, 200);
   dlg.m_editOutput.GetSelectionCharFormat(shown);
-  EXPECT_EQ(shown.yHeight, larger.yHeight);
-  EXPECT_NE(shown.dwEffects & CFE_BOLD, 0u);
+  EXPECT_EQ(shown.yHeight, 320);
+  // Only the size changed: the face stays the window's own.
+  EXPECT_STREQ(shown.szFaceName, original.szFaceName);
+  EXPECT_TRUE(::IsWindowEnabled(Item(IDOK)));
+  EXPECT_FALSE(dlg.IsCloseGreyed());
+
+  // The next listing keeps the font.
+  Click(IDOK);
+  Pump();
+  dlg.m_editOutput.SetSel(100, 200);
+  dlg.m_editOutput.GetSelectionCharFormat(shown);
+  EXPECT_EQ(shown.yHeight, 320);
 
   // A part of the text: no new layout.
   const size_t now = Paragraphs();
   dlg.m_editOutput.SetSel(0, 50);
-  dlg.m_editOutput.m_onSelectionFontChanged();
+  visit.chooseSize = "8";
+  RunFontDialog(dlg.m_editOutput, visit);
   EXPECT_EQ(Paragraphs(), now);
   EXPECT_TRUE(taravel::test::SameText(Folded(), listing));
+  dlg.m_editOutput.SetSel(0, 50);
+  dlg.m_editOutput.GetSelectionCharFormat(shown);
+  EXPECT_EQ(shown.yHeight, 160);
+}
+
+// The clipboard's plain text, or "<none>".
+std::string ClipboardText(HWND owner) {
+  if (!::OpenClipboard(owner)) return "<none>";
+  std::string text = "<none>";
+  if (HANDLE data = ::GetClipboardData(CF_TEXT)) {
+    text = static_cast<const char*>(::GlobalLock(data));
+    ::GlobalUnlock(data);
+  }
+  ::CloseClipboard();
+  return text;
+}
+
+void EmptyTheClipboard(HWND owner) {
+  ASSERT_TRUE(::OpenClipboard(owner));
+  ::EmptyClipboard();
+  ::CloseClipboard();
+}
+
+// Select All and Copy of [1, 10^6]: the context menu, Ctrl+C and
+// Ctrl+Insert put the whole listing on the clipboard as plain text with CR
+// LF line ends.
+TEST_F(GenerateTest, CopyOfAMillionRangePutsEveryPrimeOnTheClipboard) {
+  SetRange("1", "1000000");
+  Tick(IDC_LEFT_WINDOW);
+  Click(IDOK);
+  Pump();
+  dlg.m_editOutput.SendMessage(WM_COMMAND, ID_NE_SELECT_ALL);
+
+  EmptyTheClipboard(dlg.m_hWnd);
+  dlg.m_editOutput.SendMessage(WM_COMMAND, ID_NE_COPY);
+  const std::string copied = ClipboardText(dlg.m_hWnd);
+  ASSERT_NE(copied, "<none>");
+  std::string lineFeeds;
+  for (size_t i = 0; i < copied.size(); ++i) {
+    if (copied[i] == '\n' && (i == 0 || copied[i - 1] != '\r')) lineFeeds = "a bare line feed";
+    if (copied[i] == '\r' && (i + 1 == copied.size() || copied[i + 1] != '\n'))
+      lineFeeds = "a bare carriage return";
+  }
+  EXPECT_EQ(lineFeeds, "");
+  std::string plain;
+  for (char c : copied) {
+    if (c != '\r') plain += c;
+  }
+  bool onlyWhiteSpace = false;
+  EXPECT_EQ(NumbersOf(plain, &onlyWhiteSpace), SievePrimes(1000000));
+  EXPECT_TRUE(onlyWhiteSpace);
+  EXPECT_FALSE(::IsClipboardFormatAvailable(::RegisterClipboardFormatA("Rich Text Format")));
+  EXPECT_EQ(copied.substr(copied.size() - 7), " 999983");  // no line break at the end
+
+  // The keys, which the control would handle its own way.
+  for (const WORD key : {WORD{'C'}, WORD{VK_INSERT}}) {
+    SCOPED_TRACE(key);
+    EmptyTheClipboard(dlg.m_hWnd);
+    BYTE keys[256];
+    ::GetKeyboardState(keys);
+    keys[VK_CONTROL] = 0x80;
+    ::SetKeyboardState(keys);
+    dlg.m_editOutput.SendMessage(WM_KEYDOWN, key, 1);
+    keys[VK_CONTROL] = 0;
+    ::SetKeyboardState(keys);
+    EXPECT_TRUE(ClipboardText(dlg.m_hWnd) == copied);
+  }
+
+  // A part of a line.
+  dlg.m_editOutput.SetSel(2, 7);
+  dlg.m_editOutput.SendMessage(WM_COMMAND, ID_NE_COPY);
+  EXPECT_EQ(ClipboardText(dlg.m_hWnd), "3 5 7");
 }
 
 TEST_F(GenerateTest, ListingLongerThanTheWindowTakesGetsAMessage) {
