@@ -37,9 +37,8 @@ void ReadInputs(const std::shared_ptr<Shared>& s) {
   for (;;) {
     {
       std::unique_lock<std::mutex> lock(s->mutex);
-      s->slotFree.wait(lock, [&] {
-        return s->abandoned || (s->started && s->read - s->written < s->window);
-      });
+      s->slotFree.wait(
+          lock, [&] { return s->abandoned || (s->started && s->read - s->written < s->window); });
       if (s->abandoned) return;
     }
     BatchInput input;

@@ -14,6 +14,19 @@ bool Is(const char* arg, const char* option) {
   return std::strcmp(arg, option) == 0;
 }
 
+const char* CommandName(LargeNumberCommand command) {
+  switch (command) {
+    case LargeNumberCommand::Next:
+      return "--next";
+    case LargeNumberCommand::Previous:
+      return "--previous";
+    case LargeNumberCommand::IsPrime:
+      return "--is-prime";
+    default:
+      return "--random";
+  }
+}
+
 }  // namespace
 
 bool IsLargeNumberCommandLine(int argc, const char* const* argv) {
@@ -33,6 +46,7 @@ LargeNumberCommandLine ParseLargeNumberCommandLine(int argc, const char* const* 
   LargeNumberCommandLine line;
   bool countGiven = false, threadsGiven = false, optionsEnded = false;
   std::vector<const char*> positional;
+  const char* beforeCommand = nullptr;  // a number before the command: MIN MAX
   auto setCommand = [&line](LargeNumberCommand command, const char* arg) {
     if (line.command != LargeNumberCommand::None) {
       line.error = std::string("two commands: '") + arg + "' after another";
@@ -54,6 +68,7 @@ LargeNumberCommandLine ParseLargeNumberCommandLine(int argc, const char* const* 
     bool ok = true;
     if (optionsEnded || (arg[0] == '-' && arg[1] == '\0')) {
       positional.push_back(arg);
+      if (line.command == LargeNumberCommand::None && !beforeCommand) beforeCommand = arg;
     } else if (Is(arg, "--")) {
       optionsEnded = true;
     } else if (Is(arg, "--next")) {
@@ -78,13 +93,14 @@ LargeNumberCommandLine ParseLargeNumberCommandLine(int argc, const char* const* 
       line.error = "unknown option '" + ShownArgument(arg) + "'";
     } else {
       positional.push_back(arg);
+      if (line.command == LargeNumberCommand::None && !beforeCommand) beforeCommand = arg;
     }
     if (!ok && line.error.empty()) line.error = "bad arguments";
     if (!line.error.empty()) return line;
   }
 
   if (line.command == LargeNumberCommand::None) {
-    line.error = countGiven    ? "--count needs --random"
+    line.error = countGiven     ? "--count needs --random"
                  : threadsGiven ? "--threads needs a command (--next, --previous, --is-prime, "
                                   "--random)"
                                 : "--verbose needs a command (--next, --previous, --is-prime, "
@@ -98,6 +114,10 @@ LargeNumberCommandLine ParseLargeNumberCommandLine(int argc, const char* const* 
     else if (line.bits < 2 || line.bits > veltrum::kMaxPrimeBits)
       line.error = "BITS must be 2 to " + std::to_string(veltrum::kMaxPrimeBits) + ": '" +
                    std::to_string(line.bits) + "'";
+  } else if (beforeCommand) {
+    line.error = "unexpected argument '" + ShownArgument(beforeCommand) +
+                 "': MIN MAX do not go with " + CommandName(line.command) +
+                 " (its numbers follow it)";
   } else if (countGiven) {
     line.error = "--count needs --random";
   } else if (positional.empty()) {

@@ -55,8 +55,7 @@ struct Subject {
 };
 
 BatchOutcome Outcome(const Subject& subject, const LargeNumberResult& result,
-                     std::chrono::steady_clock::duration elapsed, bool verbose,
-                     int lineStatus) {
+                     std::chrono::steady_clock::duration elapsed, bool verbose, int lineStatus) {
   BatchOutcome outcome;
   std::string quoted = subject.shown.empty() ? "" : ": '" + subject.shown + "'";
   if (!result.ok) {
@@ -70,8 +69,7 @@ BatchOutcome Outcome(const Subject& subject, const LargeNumberResult& result,
   if (verbose) {
     // "line 7: ...", "#3: ..." or, for an argument, "'10^100': ...".
     const std::string label = subject.name == "N" ? "'" + subject.shown + "'" : subject.name;
-    outcome.note =
-        "taravel: " + label + ": " + result.detail + ", " + SecondsText(elapsed) + "\n";
+    outcome.note = "taravel: " + label + ": " + result.detail + ", " + SecondsText(elapsed) + "\n";
   }
   return outcome;
 }

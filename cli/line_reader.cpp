@@ -34,8 +34,8 @@ LineReader::Result LineReader::Next(std::string* line) {
     any = true;
     const char* start = buffer_ + begin_;
     const void* feed = std::memchr(start, '\n', end_ - begin_);
-    const size_t length = feed ? static_cast<size_t>(static_cast<const char*>(feed) - start)
-                               : end_ - begin_;
+    const size_t length =
+        feed ? static_cast<size_t>(static_cast<const char*>(feed) - start) : end_ - begin_;
     if (!tooLong && line->size() + length <= kMaxLineBytes) {
       line->append(start, length);
     } else {

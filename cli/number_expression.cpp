@@ -1,7 +1,7 @@
 // A recursive-descent reader that computes as it reads. Products are
-// schoolbook (at most 54 by 54 limbs here), powers by squaring; each step
-// checks the digit limit before the next, so no value ever grows past
-// twice the limit.
+// schoolbook (at most 107 by 107 limbs here), powers by squaring; each step
+// checks the limit of the values on the way before the next, so no value
+// ever grows past twice that limit.
 #include "cli/number_expression.h"
 
 #include <cstdint>
@@ -20,14 +20,22 @@ namespace {
 const char kNotANumber[] = "is not a number or expression";
 const char kTooLarge[] = "has more than 1024 digits";
 
+Natural PowerOfTen(size_t exponent) {
+  Natural n = veltrum::FromU64(1);
+  for (size_t i = 0; i < exponent; ++i)
+    veltrum::MulSmallAdd(n, 10, 0);
+  return n;
+}
+
 // 10^kMaxNumberDigits, the first number with one digit too many.
 const Natural& FirstTooLarge() {
-  static const Natural limit = [] {
-    Natural n = veltrum::FromU64(1);
-    for (size_t i = 0; i < kMaxNumberDigits; ++i)
-      veltrum::MulSmallAdd(n, 10, 0);
-    return n;
-  }();
+  static const Natural limit = PowerOfTen(kMaxNumberDigits);
+  return limit;
+}
+
+// The same for the values on the way.
+const Natural& FirstTooLargeOnTheWay() {
+  static const Natural limit = PowerOfTen(kMaxWayDigits);
   return limit;
 }
 
@@ -37,8 +45,7 @@ Natural Product(const Natural& a, const Natural& b) {
   for (size_t i = 0; i < a.size(); ++i) {
     veltrum::Limb carry = 0;
     for (size_t k = 0; k < b.size(); ++k) {
-      const veltrum::Wide p =
-          static_cast<veltrum::Wide>(a[i]) * b[k] + product[i + k] + carry;
+      const veltrum::Wide p = static_cast<veltrum::Wide>(a[i]) * b[k] + product[i + k] + carry;
       product[i + k] = veltrum::Low(p);
       carry = veltrum::High(p);
     }
@@ -88,7 +95,7 @@ class Reader {
     return false;
   }
   bool Check(const Signed& v) {
-    return veltrum::Compare(v.magnitude, FirstTooLarge()) < 0 || Fail(kTooLarge);
+    return veltrum::Compare(v.magnitude, FirstTooLargeOnTheWay()) < 0 || Fail(kTooLarge);
   }
   void SkipSpace() {
     while (*p_ == ' ' || *p_ == '\t')
@@ -143,19 +150,19 @@ class Reader {
       value->negative = value->negative && odd;
       return true;
     }
-    // |base| >= 2: an exponent above log2(10^1024) < 3402 is too large.
-    if (veltrum::BitLength(exponent) > 12 || veltrum::ToU64(exponent) > 3402)
+    // |base| >= 2: an exponent above log2(10^2048) < 6804 is too large.
+    if (veltrum::BitLength(exponent) > 13 || veltrum::ToU64(exponent) > 6804)
       return Fail(kTooLarge);
     const uint64_t e = veltrum::ToU64(exponent);
     Natural result = veltrum::FromU64(1), square = value->magnitude;
     for (uint64_t bit = 1; bit <= e; bit <<= 1) {
       if (bit > 1) {
         square = Product(square, square);
-        if (veltrum::Compare(square, FirstTooLarge()) >= 0) return Fail(kTooLarge);
+        if (veltrum::Compare(square, FirstTooLargeOnTheWay()) >= 0) return Fail(kTooLarge);
       }
       if ((e & bit) != 0) {
         result = Product(result, square);
-        if (veltrum::Compare(result, FirstTooLarge()) >= 0) return Fail(kTooLarge);
+        if (veltrum::Compare(result, FirstTooLargeOnTheWay()) >= 0) return Fail(kTooLarge);
       }
     }
     value->magnitude = result;
@@ -181,7 +188,7 @@ class Reader {
     Natural exponent;
     if (!Digits(&exponent)) return false;
     if (value->magnitude.empty()) return true;
-    if (veltrum::BitLength(exponent) > 11 || veltrum::ToU64(exponent) >= kMaxNumberDigits)
+    if (veltrum::BitLength(exponent) > 12 || veltrum::ToU64(exponent) >= kMaxWayDigits)
       return Fail(kTooLarge);
     for (uint64_t i = veltrum::ToU64(exponent); i > 0; --i)
       veltrum::MulSmallAdd(value->magnitude, 10, 0);
@@ -196,7 +203,7 @@ class Reader {
     const char* first = p_;
     while (IsDigit(*p_))
       ++p_;
-    if (static_cast<size_t>(p_ - first) > kMaxNumberDigits) return Fail(kTooLarge);
+    if (static_cast<size_t>(p_ - first) > kMaxWayDigits) return Fail(kTooLarge);
     n->clear();
     for (const char* c = first; c < p_; ++c)
       veltrum::MulSmallAdd(*n, 10, static_cast<uint32_t>(*c - '0'));
@@ -226,6 +233,10 @@ bool EvaluateNumber(const char* text, Natural* value, std::string* reason) {
   }
   if (result.negative) {
     *reason = "is negative";
+    return false;
+  }
+  if (!FitsNumberDigits(result.magnitude)) {
+    *reason = kTooLarge;
     return false;
   }
   *value = std::move(result.magnitude);

@@ -7,10 +7,11 @@
 //   number     := digits (('e' | 'E') digits)?   (AeB = A * 10^B)
 //
 // with spaces or tabs allowed between the parts. "10^1023+12345",
-// "2^3401-1", "1e100", "(2^61-1)*(2^89-1)". Every value on the way, and the
-// result, is an integer of at most kMaxNumberDigits decimal digits: a larger
-// one is refused, never cut. Intermediate values may be negative; the result
-// may not. Parentheses and powers nest at most kMaxNesting deep.
+// "2^3401-1", "1e100", "10^1024-1", "(2^61-1)*(2^89-1)". The result is an
+// integer of at most kMaxNumberDigits decimal digits, the numbers and
+// values on the way have at most kMaxWayDigits: a larger one is refused,
+// never cut. Values on the way may be negative; the result may not.
+// Parentheses and powers nest at most kMaxNesting deep.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -21,6 +22,7 @@ namespace taravel {
 
 // The largest numbers of the large-number window, and of these commands.
 constexpr size_t kMaxNumberDigits = 1024;
+constexpr size_t kMaxWayDigits = 2 * kMaxNumberDigits;
 constexpr int kMaxNesting = 64;
 
 // Whether n has at most kMaxNumberDigits decimal digits.

@@ -27,7 +27,6 @@ size_t FirstPrimeSurvivor(const CandidateWindow& window, const std::vector<uint3
 Natural NextPrime(const Natural& n, const SurvivorTest& test = FirstPrimeSurvivor);
 
 // The largest prime < n, or false when n <= 2.
-bool PreviousPrime(const Natural& n, Natural& prime,
-                   const SurvivorTest& test = FirstPrimeSurvivor);
+bool PreviousPrime(const Natural& n, Natural& prime, const SurvivorTest& test = FirstPrimeSurvivor);
 
 }  // namespace veltrum
