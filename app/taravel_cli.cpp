@@ -67,9 +67,9 @@ constexpr char Usage[] =
     "N = - reads the numbers from standard input, one per line. Results go to\n"
     "standard output, one line each, in input order; a bad line is reported on\n"
     "standard error with its line number and gives no result line.\n"
-    "--random, --count and --threads take the next argument as their value, and --\n"
-    "ends the options. Refused: two commands, a command with --file or --print,\n"
-    "--count without --random, --threads 0.\n"
+    "--random, --count and --threads take the next argument as their value;\n"
+    "\"--\" ends the options. Refused: two commands, a command with MIN MAX, --file\n"
+    "or --print, --count without --random, --threads 0.\n"
     "\n"
     "Exit status: 0 done, 1 the request failed (file, memory, standard output, a\n"
     "bad line, no prime below N), 2 bad arguments.\n";

@@ -88,6 +88,10 @@ TEST_F(CommandLineProgram, BadArgumentsAreRefusedWithOneLine) {
        "MAX is above 4294967295: '9999999999999999999999999999999999999999...'"},
       {"1 2 \"--$(head -c 50 /dev/zero | tr '\\0' x)\"",
        "unknown option '--xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...'"},
+      // The large-number commands do not take --file (nor MIN MAX).
+      {"--next 5", "--file belongs to MIN MAX, not to the large-number commands"},
+      {"--next --previous 5", "two commands: '--previous' after another"},
+      {"--random x", "BITS is not a decimal number: 'x'"},
   };
   for (auto [args, message] : cases) {
     SCOPED_TRACE(args);
@@ -227,6 +231,10 @@ TEST_F(CommandLineProgram, HelpAndVersion) {
   const Result help = Run("--help");
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_EQ(help.out.rfind("Usage: taravel MIN MAX [--file] [--print]", 0), 0u);
+  for (const char* part : {"--next N...", "--previous N...", "--is-prime N...", "--random BITS",
+                           "--count K", "--threads T", "--verbose", "Baillie-PSW", "10^1023+12345",
+                           "\"--\" ends the options", "--threads 0"})
+    EXPECT_NE(help.out.find(part), std::string::npos) << part;
   const Result version = Run("--version");
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.out, "taravel 6.0.0.3\n");
