@@ -107,6 +107,9 @@ LargeNumberCommandLine ParseLargeNumberCommandLine(int argc, const char* const* 
                                   "--random)";
   } else if (threadsGiven && line.threads == 0) {
     line.error = "--threads must be at least 1";
+  } else if (line.threads > kMaxThreads) {
+    line.error = "--threads must be at most " + std::to_string(kMaxThreads) + ": '" +
+                 std::to_string(line.threads) + "'";
   } else if (line.command == LargeNumberCommand::Random) {
     if (!positional.empty())
       line.error = "unexpected argument '" + ShownArgument(positional[0]) +

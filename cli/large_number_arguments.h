@@ -10,7 +10,7 @@
 // from standard input. --random, --count and --threads take the next
 // argument as their value; "--" ends the options. Refused (exit status 2):
 // two commands, a command with --file or --print, --count without --random,
-// --threads 0, numbers after --random, a command without numbers, and
+// --threads 0 (or above kMaxThreads), numbers after --random, a command without numbers, and
 // --threads or --verbose without a command.
 #pragma once
 #include <cstdint>
@@ -18,6 +18,10 @@
 #include <vector>
 
 namespace taravel {
+
+// More threads than this gain nothing on any machine and would only cost
+// memory (each may hold kWindowPerThread results).
+constexpr uint32_t kMaxThreads = 1024;
 
 enum class LargeNumberCommand { None, Next, Previous, IsPrime, Random };
 

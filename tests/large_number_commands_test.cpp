@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -240,6 +241,7 @@ TEST_F(LargeNumberProgram, RefusedArguments) {
       {"1 100 --count 3", "--count needs --random"},
       {"--next 5 --threads 0", "--threads must be at least 1"},
       {"--next 5 --threads x", "T is not a decimal number: 'x'"},
+      {"--next 5 --threads 1025", "--threads must be at most 1024: '1025'"},
       {"--next 5 --threads", "--threads needs a value (T)"},
       {"1 100 --threads 2", "--threads needs a command"},
       {"--random", "--random needs a value (BITS)"},
@@ -288,9 +290,12 @@ TEST_F(LargeNumberProgram, CommandsOnArguments) {
   EXPECT_EQ(verbose.out, "97\nprime\n");
   const auto notes = Lines(verbose.err);
   ASSERT_EQ(notes.size(), 2u) << verbose.err;
-  EXPECT_TRUE(notes[0].starts_with("taravel: '100': 7 bits, 2 digits, delta -3, 0.")) << notes[0];
-  EXPECT_TRUE(notes[0].ends_with(" s"));
-  EXPECT_TRUE(notes[1].starts_with("taravel: '7': 3 bits, 1 digits, 0.")) << notes[1];
+  EXPECT_TRUE(std::regex_match(
+      notes[0], std::regex("taravel: '100': 7 bits, 2 digits, delta -3, [0-9]+\\.[0-9]{6} s")))
+      << notes[0];
+  EXPECT_TRUE(
+      std::regex_match(notes[1], std::regex("taravel: '7': 3 bits, 1 digits, [0-9]+\\.[0-9]{6} s")))
+      << notes[1];
 
   // No prime below 2: the others go on, exit status 1.
   const Result none = Shell("\"$T\" --previous 10 2 0 5");
