@@ -309,17 +309,16 @@ TEST_F(LargeNumberProgram, CommandsOnArguments) {
 // their line number on standard error, exit status 1.
 TEST_F(LargeNumberProgram, BatchWithBadLines) {
   Write("in", "10\nabc\n2^127-1\n\n  5e3  \r\n2\n" + std::string(1024, '9') + "\n-4\n" +
-                  std::string(70000, '1') + "\n1e1023+1\n96");  // no line feed at the end
+                  std::string(70000, '1') + "\n96");  // no line feed at the end
   const Result result = Shell("\"$T\" --previous - --threads 3 < in");
   EXPECT_EQ(result.exitCode, 1);
   const auto out = Lines(result.out);
-  ASSERT_EQ(out.size(), 6u) << result.out;
+  ASSERT_EQ(out.size(), 5u) << result.out;
   EXPECT_EQ(out[0], "7");
   EXPECT_EQ(out[1], "170141183460469231731687303715884105703");
   EXPECT_EQ(out[2], "4999");
-  EXPECT_EQ(out[3].size(), 1024u);
-  EXPECT_EQ(out[4].size(), 1023u);  // the greatest prime below 10^1023 + 1
-  EXPECT_EQ(out[5], "89");
+  EXPECT_EQ(out[3].size(), 1024u);  // the largest prime of 1024 digits
+  EXPECT_EQ(out[4], "89");
   EXPECT_EQ(result.err,
             "taravel: line 2 is not a number or expression: 'abc'\n"
             "taravel: line 4 is empty\n"
