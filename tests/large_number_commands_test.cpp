@@ -7,12 +7,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -181,6 +181,16 @@ TEST(ParallelPrimeSearch, SameAnswerAsOneThread) {
   EXPECT_FALSE(veltrum::PreviousPrimeParallel(veltrum::FromU64(2), none, 4));
 }
 
+// Whether `line` is `prefix` followed by a time as the window shows it,
+// "12.345678 s".
+bool IsTimed(const std::string& line, const std::string& prefix) {
+  if (!line.starts_with(prefix) || !line.ends_with(" s")) return false;
+  const std::string time = line.substr(prefix.size(), line.size() - prefix.size() - 2);
+  const size_t point = time.find('.');
+  return point != std::string::npos && point > 0 && time.size() - point == 7 &&
+         std::all_of(time.begin(), time.end(), [](char c) { return c == '.' || std::isdigit(c); });
+}
+
 struct Result {
   int exitCode;
   std::string out, err;
@@ -290,12 +300,8 @@ TEST_F(LargeNumberProgram, CommandsOnArguments) {
   EXPECT_EQ(verbose.out, "97\nprime\n");
   const auto notes = Lines(verbose.err);
   ASSERT_EQ(notes.size(), 2u) << verbose.err;
-  EXPECT_TRUE(std::regex_match(
-      notes[0], std::regex("taravel: '100': 7 bits, 2 digits, delta -3, [0-9]+\\.[0-9]{6} s")))
-      << notes[0];
-  EXPECT_TRUE(
-      std::regex_match(notes[1], std::regex("taravel: '7': 3 bits, 1 digits, [0-9]+\\.[0-9]{6} s")))
-      << notes[1];
+  EXPECT_TRUE(IsTimed(notes[0], "taravel: '100': 7 bits, 2 digits, delta -3, ")) << notes[0];
+  EXPECT_TRUE(IsTimed(notes[1], "taravel: '7': 3 bits, 1 digits, ")) << notes[1];
 
   // No prime below 2: the others go on, exit status 1.
   const Result none = Shell("\"$T\" --previous 10 2 0 5");
