@@ -102,7 +102,7 @@ test_deb() {
   help=$(MANWIDTH=200 man -l "$root/usr/share/man/man1/taravel.1.gz" 2>/dev/null)
   for file in "EXIT STATUS" "FILE FORMAT" "EXAMPLES" "write the listing to P[MIN,MAX].txt" \
     "--next N..." "Baillie-PSW" "parallel --pipe"; do
-    grep -Fq "$file" <<<"$help" || fail "the manual page has no \"$file\""
+    grep -Fq -- "$file" <<<"$help" || fail "the manual page has no \"$file\""
   done
 
   echo "-- a C program built against libveltrum-dev through pkg-config"
