@@ -23,6 +23,8 @@
 #include <thread>
 
 #include "cli/command_line_arguments.h"
+#include "cli/large_number_arguments.h"
+#include "cli/large_number_commands.h"
 #include "engine/engine_tables.h"
 #include "generate/generate_command.h"
 #include "generate/output_file.h"
@@ -34,6 +36,8 @@ namespace {
 
 constexpr char Usage[] =
     "Usage: taravel MIN MAX [--file] [--print]\n"
+    "  or:  taravel --next|--previous|--is-prime N... [--threads T] [--verbose]\n"
+    "  or:  taravel --random BITS [--count K] [--threads T] [--verbose]\n"
     "Count the primes p with MIN <= p <= MAX (0 <= MIN <= MAX <= 4294967295) and\n"
     "show the time and the exact size of their listing. When MIN = MAX, factorize it.\n"
     "\n"
@@ -44,7 +48,32 @@ constexpr char Usage[] =
     "  --help     show this text\n"
     "  --version  show the version\n"
     "\n"
-    "Exit status: 0 done, 1 the request failed (file, memory), 2 bad arguments.\n";
+    "Large numbers, of up to 1024 digits:\n"
+    "  --next N...      the least prime greater than each N\n"
+    "  --previous N...  the greatest prime less than each N (none for N <= 2: exit 1)\n"
+    "  --is-prime N...  \"prime\" or \"composite\" for each N, \"neither\" for 0 and 1:\n"
+    "                   exact below 2^32, above it trial division and the Baillie-PSW\n"
+    "                   probable-prime test (strong base 2, strong Lucas; no\n"
+    "                   pseudoprime known, none below 2^64)\n"
+    "  --random BITS    a random prime of exactly BITS bits (2 to 16384), drawn\n"
+    "                   uniformly from the system's random source\n"
+    "  --count K        K random primes, each drawn afresh (with --random)\n"
+    "  --threads T      use T threads (default: one per processor); a single --next\n"
+    "                   or --previous tests its candidates on all of them\n"
+    "  --verbose        show each result's bits, digits, delta and time on standard\n"
+    "                   error\n"
+    "N is a decimal integer, AeB (A * 10^B), or an expression of these with ^, *,\n"
+    "+, - and parentheses, such as 10^1023+12345 or '(2^61-1)*(2^89-1)' (quote *\n"
+    "and parentheses for the shell); a value of more than 1024 digits is refused.\n"
+    "N = - reads the numbers from standard input, one per line. Results go to\n"
+    "standard output, one line each, in input order; a bad line is reported on\n"
+    "standard error with its line number and gives no result line.\n"
+    "--random, --count and --threads take the next argument as their value;\n"
+    "\"--\" ends the options. Refused: two commands, a command with MIN MAX, --file\n"
+    "or --print, --count without --random, --threads 0.\n"
+    "\n"
+    "Exit status: 0 done, 1 the request failed (file, memory, standard output, a\n"
+    "bad line, no prime below N), 2 bad arguments.\n";
 
 // Whether a progress line stands unfinished on the terminal, for the signal
 // handlers, which erase it before the process ends.
@@ -354,6 +383,14 @@ int Run(const CommandLine& line) {
 int main(int argc, char** argv) {
   taravel::OccupyClosedStandardStreams();
   using taravel::CommandLine;
+  if (taravel::IsLargeNumberCommandLine(argc, argv)) {
+    const taravel::LargeNumberCommandLine large = taravel::ParseLargeNumberCommandLine(argc, argv);
+    if (!large.error.empty()) {
+      std::fprintf(stderr, "taravel: %s (try 'taravel --help')\n", large.error.c_str());
+      return 2;
+    }
+    return taravel::RunLargeNumberCommandLine(large);
+  }
   const CommandLine line = taravel::ParseCommandLine(argc, argv);
   switch (line.action) {
     case CommandLine::Action::Help:

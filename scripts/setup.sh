@@ -9,7 +9,7 @@ native_packages=(
   libclang-rt-14-dev
   googletest libgtest-dev libbenchmark-dev
   libprimesieve-dev libprimecount-dev primesieve primecount
-  libgmp-dev coreutils
+  libgmp-dev coreutils pari-gp parallel
 )
 windows_packages=(
   g++-mingw-w64-i686 wine wine32:i386 xvfb xauth fonts-wine

@@ -93,10 +93,22 @@ test_deb() {
   tr -d '\r' <"$listing" | tr ' ' '\n' | grep -v '^$' >"$work/taravel.txt"
   primesieve "$lo" "$hi" -p >"$work/primesieve.txt"
   cmp -s "$work/taravel.txt" "$work/primesieve.txt" || fail "the primes of $listing"
+  # The large-number commands: a random number of random size (up to 1024
+  # digits) and its neighbours against PARI/GP (nextprime and precprime
+  # include N itself), a batch on two threads, a random prime of 1536 bits.
+  local n big
+  n=$(echo "setrand($seed); print(random(10^(1 + random(1024))) + 3)" | gp -q)
+  big=$(printf 'print(%s)\n' "nextprime($n+1)" "precprime($n-1)" \
+    "if(ispseudoprime($n),\"prime\",\"composite\")" | gp -q)
+  [ "$( (echo "$n" | "$taravel" --next -; "$taravel" --previous "$n" --threads 2;
+    "$taravel" --is-prime "$n"))" = "$big" ] || fail "the large-number commands on $n"
+  [ "$(echo "p=$("$taravel" --random 1536); print(ispseudoprime(p) && #binary(p) == 1536)" |
+    gp -q)" = 1 ] || fail "taravel --random 1536"
   local help
   help=$(MANWIDTH=200 man -l "$root/usr/share/man/man1/taravel.1.gz" 2>/dev/null)
-  for file in "EXIT STATUS" "FILE FORMAT" "EXAMPLES" "write the listing to P[MIN,MAX].txt"; do
-    grep -Fq "$file" <<<"$help" || fail "the manual page has no \"$file\""
+  for file in "EXIT STATUS" "FILE FORMAT" "EXAMPLES" "write the listing to P[MIN,MAX].txt" \
+    "--next N..." "Baillie-PSW" "parallel --pipe"; do
+    grep -Fq -- "$file" <<<"$help" || fail "the manual page has no \"$file\""
   done
 
   echo "-- a C program built against libveltrum-dev through pkg-config"

@@ -122,6 +122,10 @@ TEST_F(CommandLineProgram, BadArgumentsAreRefusedWithOneLine) {
       {"-- 1", "MAX must be a number without a sign: '--file'"},
       {"-- -1", "MIN must be a number without a sign: '-1'"},
       {"1 -- 2 3", "unexpected argument '3'"},
+      // The large-number commands do not take --file (nor MIN MAX).
+      {"--next 5", "--file belongs to MIN MAX, not to the large-number commands"},
+      {"--next --previous 5", "two commands: '--previous' after another"},
+      {"--random x", "BITS is not a decimal number: 'x'"},
   };
   for (auto [args, message] : cases) {
     SCOPED_TRACE(args);

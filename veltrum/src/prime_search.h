@@ -1,9 +1,9 @@
 // The nearest prime above or below a non-negative integer.
 //
-// Below 2^32 candidates are decided exactly by trial division. Above, a
-// window of max(1024, bits) odd candidates is first sieved by the odd primes
-// up to a bound that grows with the size (bits^2 / 4, between 2^10 and 2^22),
-// from residues computed once per search and advanced per window; only the
+// Below 2^32 candidates are decided exactly by trial division. Above, the
+// odd candidates are sieved a window at a time (candidate_window.h): a window
+// of max(1024, bits) odd candidates, sieved by the odd primes up to a bound
+// that grows with the size (bits^2 / 4, between 2^10 and 2^22); only the
 // survivors get the Baillie-PSW test, in order, until one passes. The window
 // spans about three average prime gaps, so one usually suffices.
 //
@@ -16,17 +16,29 @@
 // sieving prime (at most 2.4 MB at B = 2^22) and W flag bytes, beside the
 // shared table of the odd primes below 2^22 (1.2 MB).
 #pragma once
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+#include "candidate_window.h"
 #include "natural.h"
 
 namespace veltrum {
 
+// Tests the survivors of a window (offsets, ascending) and returns the index
+// in `survivors` of the first prime among them, or survivors.size() when
+// there is none. The sequential test goes through them in order; a parallel
+// one must return the same index.
+using SurvivorTest =
+    std::function<size_t(const CandidateWindow& window, const std::vector<uint32_t>& survivors)>;
+
+// The survivors in order, one BPSW test at a time.
+size_t FirstPrimeSurvivor(const CandidateWindow& window, const std::vector<uint32_t>& survivors);
+
 // The smallest prime > n.
-Natural NextPrime(const Natural& n);
+Natural NextPrime(const Natural& n, const SurvivorTest& test = FirstPrimeSurvivor);
 
 // The largest prime < n, or false when n <= 2.
-bool PreviousPrime(const Natural& n, Natural& prime);
-
-// The sieving bound used for numbers of `bits` bits.
-uint32_t SieveBound(size_t bits);
+bool PreviousPrime(const Natural& n, Natural& prime, const SurvivorTest& test = FirstPrimeSurvivor);
 
 }  // namespace veltrum

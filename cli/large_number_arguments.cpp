@@ -1,0 +1,140 @@
+#include "cli/large_number_arguments.h"
+
+#include <cstring>
+#include <initializer_list>
+
+#include "cli/command_line_arguments.h"
+#include "random_prime.h"
+
+namespace taravel {
+
+namespace {
+
+bool Is(const char* arg, const char* option) {
+  return std::strcmp(arg, option) == 0;
+}
+
+const char* CommandName(LargeNumberCommand command) {
+  switch (command) {
+    case LargeNumberCommand::Next:
+      return "--next";
+    case LargeNumberCommand::Previous:
+      return "--previous";
+    case LargeNumberCommand::IsPrime:
+      return "--is-prime";
+    default:
+      return "--random";
+  }
+}
+
+}  // namespace
+
+bool IsLargeNumberCommandLine(int argc, const char* const* argv) {
+  bool large = false;
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (Is(arg, "--")) break;
+    if (Is(arg, "--help") || Is(arg, "-h") || Is(arg, "--version")) return false;
+    for (const char* option :
+         {"--next", "--previous", "--is-prime", "--random", "--count", "--threads", "--verbose"})
+      if (Is(arg, option)) large = true;
+  }
+  return large;
+}
+
+LargeNumberCommandLine ParseLargeNumberCommandLine(int argc, const char* const* argv) {
+  LargeNumberCommandLine line;
+  bool countGiven = false, threadsGiven = false, optionsEnded = false;
+  std::vector<const char*> positional;
+  const char* beforeCommand = nullptr;  // a number before the command: MIN MAX
+  auto setCommand = [&line](LargeNumberCommand command, const char* arg) {
+    if (line.command != LargeNumberCommand::None) {
+      line.error = std::string("two commands: '") + arg + "' after another";
+      return false;
+    }
+    line.command = command;
+    return true;
+  };
+  // The value of an option that takes one, as a plain decimal number.
+  auto value = [&](int& i, const char* what, uint32_t* out) {
+    if (i + 1 >= argc) {
+      line.error = std::string(argv[i]) + " needs a value (" + what + ")";
+      return false;
+    }
+    return ParseUnsigned32(argv[++i], what, out, &line.error);
+  };
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    bool ok = true;
+    if (optionsEnded || (arg[0] == '-' && arg[1] == '\0')) {
+      positional.push_back(arg);
+      if (line.command == LargeNumberCommand::None && !beforeCommand) beforeCommand = arg;
+    } else if (Is(arg, "--")) {
+      optionsEnded = true;
+    } else if (Is(arg, "--next")) {
+      ok = setCommand(LargeNumberCommand::Next, arg);
+    } else if (Is(arg, "--previous")) {
+      ok = setCommand(LargeNumberCommand::Previous, arg);
+    } else if (Is(arg, "--is-prime")) {
+      ok = setCommand(LargeNumberCommand::IsPrime, arg);
+    } else if (Is(arg, "--random")) {
+      ok = setCommand(LargeNumberCommand::Random, arg) && value(i, "BITS", &line.bits);
+    } else if (Is(arg, "--count")) {
+      ok = value(i, "K", &line.count);
+      countGiven = true;
+    } else if (Is(arg, "--threads")) {
+      ok = value(i, "T", &line.threads);
+      threadsGiven = true;
+    } else if (Is(arg, "--verbose")) {
+      line.verbose = true;
+    } else if (Is(arg, "--file") || Is(arg, "--print")) {
+      line.error = std::string(arg) + " belongs to MIN MAX, not to the large-number commands";
+    } else if (arg[0] == '-' && arg[1] == '-') {
+      line.error = "unknown option '" + ShownArgument(arg) + "'";
+    } else {
+      positional.push_back(arg);
+      if (line.command == LargeNumberCommand::None && !beforeCommand) beforeCommand = arg;
+    }
+    if (!ok && line.error.empty()) line.error = "bad arguments";
+    if (!line.error.empty()) return line;
+  }
+
+  if (line.command == LargeNumberCommand::None) {
+    line.error = countGiven     ? "--count needs --random"
+                 : threadsGiven ? "--threads needs a command (--next, --previous, --is-prime, "
+                                  "--random)"
+                                : "--verbose needs a command (--next, --previous, --is-prime, "
+                                  "--random)";
+  } else if (threadsGiven && line.threads == 0) {
+    line.error = "--threads must be at least 1";
+  } else if (line.threads > kMaxThreads) {
+    line.error = "--threads must be at most " + std::to_string(kMaxThreads) + ": '" +
+                 std::to_string(line.threads) + "'";
+  } else if (line.command == LargeNumberCommand::Random) {
+    if (!positional.empty())
+      line.error = "unexpected argument '" + ShownArgument(positional[0]) +
+                   "': --random takes BITS and --count K only";
+    else if (line.bits < 2 || line.bits > veltrum::kMaxPrimeBits)
+      line.error = "BITS must be 2 to " + std::to_string(veltrum::kMaxPrimeBits) + ": '" +
+                   std::to_string(line.bits) + "'";
+  } else if (beforeCommand) {
+    line.error = "unexpected argument '" + ShownArgument(beforeCommand) +
+                 "': MIN MAX do not go with " + CommandName(line.command) +
+                 " (its numbers follow it)";
+  } else if (countGiven) {
+    line.error = "--count needs --random";
+  } else if (positional.empty()) {
+    line.error = "N is missing (give numbers, or - to read them from standard input)";
+  } else {
+    for (const char* n : positional)
+      if (Is(n, "-") && positional.size() > 1) {
+        line.error = "- (standard input) must be the only N";
+        return line;
+      }
+    line.fromStdin = Is(positional[0], "-");
+    if (!line.fromStdin) line.numbers = positional;
+  }
+  return line;
+}
+
+}  // namespace taravel

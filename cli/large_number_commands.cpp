@@ -1,0 +1,233 @@
+#include "cli/large_number_commands.h"
+
+#include <sched.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "cli/batch_runner.h"
+#include "cli/command_line_arguments.h"
+#include "cli/line_output.h"
+#include "cli/line_reader.h"
+#include "cli/stop_signals.h"
+#include "generate/temporary_file.h"
+#include "parallel_prime_search.h"
+#include "primality.h"
+#include "random_prime.h"
+
+namespace taravel {
+
+using veltrum::Natural;
+
+namespace {
+
+std::string SizeText(const Natural& n) {
+  const std::string digits = DecimalText(n);
+  return std::to_string(veltrum::BitLength(n)) + " bits, " + std::to_string(digits.size()) +
+         " digits";
+}
+
+// "+1234" or "-1234", as the window shows the delta.
+std::string DeltaText(const Natural& from, const Natural& to) {
+  if (veltrum::Compare(to, from) >= 0) return "+" + DecimalText(veltrum::Sub(to, from));
+  return "-" + DecimalText(veltrum::Sub(from, to));
+}
+
+std::string SecondsText(std::chrono::steady_clock::duration elapsed) {
+  const auto us = std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count();
+  char text[48];
+  std::snprintf(text, sizeof text, "%lld.%06lld s", static_cast<long long>(us / 1000000),
+                static_cast<long long>(us % 1000000));
+  return text;
+}
+
+// The subject of a message: "line 7" for standard input, "N" or "#3" for
+// the arguments.
+struct Subject {
+  std::string name;   // "line 7", "N"
+  std::string shown;  // the input as shown in messages, or empty
+};
+
+BatchOutcome Outcome(const Subject& subject, const LargeNumberResult& result,
+                     std::chrono::steady_clock::duration elapsed, bool verbose, int lineStatus) {
+  BatchOutcome outcome;
+  std::string quoted = subject.shown.empty() ? "" : ": '" + subject.shown + "'";
+  if (!result.ok) {
+    // A line of a batch fails with 1; an argument with its result's status.
+    outcome.status = lineStatus != 0 ? lineStatus : result.status;
+    outcome.note = "taravel: " + subject.name + " " + result.reason + quoted + "\n";
+    return outcome;
+  }
+  outcome.hasLine = true;
+  outcome.line = result.line;
+  if (verbose) {
+    // "line 7: ...", "#3: ..." or, for an argument, "'10^100': ...".
+    const std::string label = subject.name == "N" ? "'" + subject.shown + "'" : subject.name;
+    outcome.note = "taravel: " + label + ": " + result.detail + ", " + SecondsText(elapsed) + "\n";
+  }
+  return outcome;
+}
+
+int Finish(const BatchResult& result) {
+  if (result.end == BatchEnd::Stopped) EndBySignal(StopSignal());
+  if (result.end == BatchEnd::OutputFailed) {
+    std::fputs("taravel: cannot write to standard output\n", stderr);
+    std::fflush(stderr);
+    std::_Exit(1);  // workers may still be busy
+  }
+  return result.status;
+}
+
+}  // namespace
+
+unsigned ProcessorCount() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+    return static_cast<unsigned>(CPU_COUNT(&set));
+  const unsigned n = std::thread::hardware_concurrency();
+  return n > 0 ? n : 1;
+}
+
+LargeNumberResult ComputeLargeNumber(LargeNumberCommand command, const Natural& n,
+                                     unsigned threads) {
+  LargeNumberResult r;
+  if (command == LargeNumberCommand::IsPrime) {
+    r.ok = true;
+    r.line = veltrum::BitLength(n) <= 1 ? "neither" : veltrum::IsPrime(n) ? "prime" : "composite";
+    r.detail = SizeText(n);
+    return r;
+  }
+  Natural prime;
+  if (command == LargeNumberCommand::Next) {
+    prime = veltrum::NextPrimeParallel(n, threads);
+    if (!FitsNumberDigits(prime)) {
+      r.reason = "has no next prime of at most 1024 digits";
+      r.status = 2;
+      return r;
+    }
+  } else if (!veltrum::PreviousPrimeParallel(n, prime, threads)) {
+    r.reason = "has no prime below it";
+    r.status = 1;
+    return r;
+  }
+  r.ok = true;
+  r.line = DecimalText(prime);
+  r.detail = SizeText(prime) + ", delta " + DeltaText(n, prime);
+  return r;
+}
+
+LargeNumberResult DrawRandomPrime(uint32_t bits) {
+  LargeNumberResult r;
+  Natural prime;
+  if (!veltrum::RandomPrime(bits, prime)) {
+    r.reason = "failed: the system's random source failed";
+    r.status = 1;
+    return r;
+  }
+  r.ok = true;
+  r.line = DecimalText(prime);
+  r.detail = SizeText(prime);
+  return r;
+}
+
+int RunLargeNumberCommandLine(const LargeNumberCommandLine& line) {
+  using Clock = std::chrono::steady_clock;
+  const unsigned threads = line.threads != 0 ? line.threads : ProcessorCount();
+  const LargeNumberCommand command = line.command;
+  const bool verbose = line.verbose;
+
+  // Arguments: every number is read before any work.
+  std::vector<Natural> numbers(line.numbers.size());
+  for (size_t i = 0; i < line.numbers.size(); ++i) {
+    std::string reason;
+    if (!EvaluateNumber(line.numbers[i], &numbers[i], &reason)) {
+      std::fprintf(stderr, "taravel: N %s: '%s' (try 'taravel --help')\n", reason.c_str(),
+                   ShownArgument(line.numbers[i]).c_str());
+      return 2;
+    }
+  }
+
+  CatchStopSignals();
+  LineOutput out(STDOUT_FILENO);
+  BatchSource source;
+  BatchWork work;
+  unsigned workers = threads, searchThreads = 1;
+
+  if (command == LargeNumberCommand::Random) {
+    uint32_t drawn = 0;
+    const uint32_t count = line.count;
+    source = [drawn, count](BatchInput*) mutable { return drawn++ < count; };
+    work = [bits = line.bits, verbose](uint64_t index, const BatchInput&) {
+      const auto start = Clock::now();
+      const LargeNumberResult result = DrawRandomPrime(bits);
+      return Outcome({"#" + std::to_string(index + 1), ""}, result, Clock::now() - start, verbose,
+                     1);
+    };
+    if (count < workers) workers = count > 0 ? count : 1;
+  } else if (!line.fromStdin) {
+    size_t next = 0;
+    const size_t total = numbers.size();
+    source = [next, total](BatchInput*) mutable { return next++ < total; };
+    if (numbers.size() == 1 && command != LargeNumberCommand::IsPrime) {
+      searchThreads = threads;  // one search on every thread
+      workers = 1;
+    } else if (numbers.size() < workers) {
+      workers = static_cast<unsigned>(numbers.size());
+    }
+    work = [&numbers, &line, command, verbose, searchThreads](uint64_t index, const BatchInput&) {
+      const auto start = Clock::now();
+      const LargeNumberResult result = ComputeLargeNumber(command, numbers[index], searchThreads);
+      return Outcome({"N", ShownArgument(line.numbers[index])}, result, Clock::now() - start,
+                     verbose, 0);
+    };
+  } else {
+    auto reader = std::make_shared<LineReader>(STDIN_FILENO);
+    uint64_t lineNumber = 0;
+    bool failed = false;
+    source = [reader, lineNumber, failed](BatchInput* input) mutable {
+      if (failed) return false;
+      ++lineNumber;
+      switch (reader->Next(&input->text)) {
+        case LineReader::Result::Line:
+          return true;
+        case LineReader::Result::TooLong:
+          input->error = "line " + std::to_string(lineNumber) + " is longer than " +
+                         std::to_string(LineReader::kMaxLineBytes) + " bytes";
+          return true;
+        case LineReader::Result::Error:
+          input->error = std::string("standard input cannot be read (") +
+                         SystemErrorText(reader->error()) + ")";
+          failed = true;
+          return true;
+        case LineReader::Result::End:
+          break;
+      }
+      return false;
+    };
+    work = [command, verbose](uint64_t index, const BatchInput& input) {
+      const auto start = Clock::now();
+      Subject subject{"line " + std::to_string(index + 1), ShownArgument(input.text.c_str())};
+      if (!input.error.empty()) {
+        BatchOutcome outcome;
+        outcome.note = "taravel: " + input.error + "\n";
+        outcome.status = 1;
+        return outcome;
+      }
+      Natural n;
+      LargeNumberResult result;
+      if (!EvaluateNumber(input.text.c_str(), &n, &result.reason))
+        result.status = 1;
+      else
+        result = ComputeLargeNumber(command, n, 1);
+      return Outcome(subject, result, Clock::now() - start, verbose, 1);
+    };
+  }
+  return Finish(RunBatch(std::move(source), std::move(work), workers, out));
+}
+
+}  // namespace taravel

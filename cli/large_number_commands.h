@@ -1,0 +1,51 @@
+// The large-number commands of the taravel program: --next, --previous,
+// --is-prime and --random, on numbers from the command line or from
+// standard input, on all the processor's cores (large_number_arguments.h
+// gives the grammar).
+//
+// The numbers given as arguments are all read first, so that a bad one
+// refuses the whole command (exit status 2) before any work. Lines of
+// standard input are read as the batch goes: a bad line gets one message
+// naming its line number on standard error and no result line, the others
+// go on, and the exit status is then 1. Results go to standard output, one
+// line each, in input order; --verbose adds the bits, digits, distance
+// ("delta") and time of each on standard error.
+//
+// Threads: a batch gives each of T workers whole items (each worker makes
+// its own library objects); a single --next or --previous instead tests the
+// candidates of its one search on T threads (parallel_prime_search.h).
+// The work calls the library's C++ code directly; the timing is each
+// item's own clock, not the library's process-wide stopwatch.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "cli/large_number_arguments.h"
+#include "cli/number_expression.h"
+
+namespace taravel {
+
+// The result of one item, with the texts for the two outputs.
+struct LargeNumberResult {
+  bool ok = false;
+  std::string line;    // the result line: digits, or "prime" / "composite" / "neither"
+  std::string detail;  // for --verbose: "3402 bits, 1024 digits, delta +1234"
+  std::string reason;  // on failure: "has no prime below it", ...
+  int status = 0;      // on failure: 1, or 2 for a result beyond the digit limit
+};
+
+// One --next, --previous or --is-prime on n, the search on `threads`
+// threads.
+LargeNumberResult ComputeLargeNumber(LargeNumberCommand command, const veltrum::Natural& n,
+                                     unsigned threads);
+// One random prime of `bits` bits.
+LargeNumberResult DrawRandomPrime(uint32_t bits);
+
+// The processors this process may run on (at least 1).
+unsigned ProcessorCount();
+
+// Runs the command line and returns the exit status; when stopped by a
+// signal or a closed standard output it ends the process itself.
+int RunLargeNumberCommandLine(const LargeNumberCommandLine& line);
+
+}  // namespace taravel

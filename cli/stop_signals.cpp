@@ -1,0 +1,42 @@
+#include "cli/stop_signals.h"
+
+#include <signal.h>
+
+#include <cstdlib>
+#include <initializer_list>
+
+namespace taravel {
+
+namespace {
+
+volatile sig_atomic_t stopSignal = 0;
+
+void Record(int signal) {
+  stopSignal = signal;
+}
+
+}  // namespace
+
+void CatchStopSignals() {
+  struct sigaction action {};
+  action.sa_handler = Record;
+  sigemptyset(&action.sa_mask);
+  // Interrupted reads and writes go on (SA_RESTART); the writer looks at
+  // the flag between lines.
+  action.sa_flags = SA_RESTART | SA_RESETHAND;
+  for (const int s : {SIGINT, SIGTERM, SIGHUP})
+    sigaction(s, &action, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+}
+
+int StopSignal() {
+  return stopSignal;
+}
+
+void EndBySignal(int s) {
+  signal(s, SIG_DFL);
+  raise(s);
+  std::_Exit(128 + s);  // not reached for the three signals
+}
+
+}  // namespace taravel

@@ -1,0 +1,498 @@
+// The large-number commands: the number grammar in-process, the parallel
+// search against the one-thread search, and the program as a user runs it,
+// differential against GMP and PARI/GP on random numbers of random sizes up
+// to 1024 digits.
+#include <gmpxx.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/number_expression.h"
+#include "parallel_prime_search.h"
+#include "prime_search.h"
+
+namespace {
+
+using veltrum::Natural;
+
+mpz_class ToMpz(const Natural& n) {
+  return mpz_class(taravel::DecimalText(n));
+}
+
+Natural FromMpz(const mpz_class& n) {
+  Natural value;
+  std::string reason;
+  EXPECT_TRUE(taravel::EvaluateNumber(n.get_str().c_str(), &value, &reason)) << reason;
+  return value;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
+  return lines;
+}
+
+std::string Slurp(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+// A random number of exactly `digits` digits.
+mpz_class RandomDigits(gmp_randclass& random, unsigned digits) {
+  mpz_class low;
+  mpz_ui_pow_ui(low.get_mpz_t(), 10, digits - 1);
+  // One digit: 3 to 9, so that every number has a prime below it.
+  return digits == 1 ? mpz_class(3 + random.get_z_range(7)) : low + random.get_z_range(9 * low);
+}
+
+// Sizes from 1 to 1024 digits, the small ones as likely as the large ones
+// per order of magnitude.
+unsigned RandomSize(std::mt19937& random) {
+  return static_cast<unsigned>(
+      std::exp(std::uniform_real_distribution<>(0, std::log(1024.5))(random)));
+}
+
+TEST(NumberExpression, ValuesAndRefusals) {
+  const mpz_class ten = 10, two = 2;
+  mpz_class p1023, p3401, p1024, p3402;
+  mpz_pow_ui(p1023.get_mpz_t(), ten.get_mpz_t(), 1023);
+  mpz_pow_ui(p1024.get_mpz_t(), ten.get_mpz_t(), 1024);
+  mpz_pow_ui(p3401.get_mpz_t(), two.get_mpz_t(), 3401);
+  const std::string nines(1024, '9');
+  const std::pair<std::string, mpz_class> values[] = {
+      {"0", 0},
+      {"007", 7},
+      {"12345678901234567890123", mpz_class("12345678901234567890123")},
+      {"1e10", mpz_class("10000000000")},
+      {"3E2", 300},
+      {"0e999999", 0},
+      {"2^32", mpz_class("4294967296")},
+      {"2^3^2", 512},  // right to left
+      {"2*3+4*5", 26},
+      {"2*(3+4)*5", 70},
+      {" 10 ^ 2 - 1 ", 99},
+      {"5-10+20", 15},  // negative on the way
+      {"(0-2)^3+9", 1},
+      {"0^0", 1},
+      {"1^99999999999999999999", 1},
+      {"10^1023+12345", p1023 + 12345},
+      {"2^3401-1", p3401 - 1},
+      {nines, p1024 - 1},
+      {"10^1024-1", p1024 - 1},
+      {"10^2000-10^2000+5", 5},  // large only on the way
+      {std::string(3000, '0') + "5", 5},
+  };
+  for (const auto& [text, expected] : values) {
+    SCOPED_TRACE(text.substr(0, 60));
+    Natural value;
+    std::string reason;
+    ASSERT_TRUE(taravel::EvaluateNumber(text.c_str(), &value, &reason)) << reason;
+    EXPECT_EQ(ToMpz(value), expected);
+  }
+
+  const std::pair<std::string, const char*> refusals[] = {
+      {"", "is empty"},
+      {"  ", "is empty"},
+      {"abc", "is not a number or expression"},
+      {"12a", "is not a number or expression"},
+      {"1.5", "is not a number or expression"},
+      {"-5", "is not a number or expression"},
+      {"+5", "is not a number or expression"},
+      {"2^", "is not a number or expression"},
+      {"(2+3", "is not a number or expression"},
+      {"2+3)", "is not a number or expression"},
+      {"1e", "is not a number or expression"},
+      {"e5", "is not a number or expression"},
+      {"2 3", "is not a number or expression"},
+      {"0x10", "is not a number or expression"},
+      {"1,000", "is not a number or expression"},
+      {"10/2", "is not a number or expression"},
+      {std::string(100, '(') + "1" + std::string(100, ')'), "is not a number or expression"},
+      {"2^" + std::string(100, '2'), "has more than 1024 digits"},
+      {"10^1024", "has more than 1024 digits"},
+      {"1e1024", "has more than 1024 digits"},
+      {nines + "9", "has more than 1024 digits"},
+      {nines + "+1", "has more than 1024 digits"},
+      {"2^3402", "has more than 1024 digits"},
+      {"(10^600)*(10^600)-10^1199", "has more than 1024 digits"},  // 9 * 10^1199
+      {"10^2048-10^2047", "has more than 1024 digits"},            // on the way
+      {"1" + std::string(2048, '0') + "-1", "has more than 1024 digits"},
+      {"2^(10^1000)", "has more than 1024 digits"},
+      {"2^(0-1)", "has a negative exponent"},
+      {"3-5", "is negative"},
+      {"(0-3)^3", "is negative"},
+  };
+  for (const auto& [text, reason] : refusals) {
+    SCOPED_TRACE(text.substr(0, 60));
+    Natural value;
+    std::string why;
+    EXPECT_FALSE(taravel::EvaluateNumber(text.c_str(), &value, &why));
+    EXPECT_EQ(why, reason);
+  }
+}
+
+// The search on several threads gives the one-thread answer, at the edges of
+// prime gaps and across sizes, whatever the number of threads.
+TEST(ParallelPrimeSearch, SameAnswerAsOneThread) {
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  gmp_randclass random(gmp_randinit_default);
+  random.seed(seed);
+  for (unsigned digits : {11u, 20u, 40u, 150u, 400u}) {
+    const mpz_class start = RandomDigits(random, digits);
+    mpz_class p, q;  // consecutive primes q < p around start
+    mpz_nextprime(p.get_mpz_t(), start.get_mpz_t());
+    q = p;
+    do
+      --q;
+    while (mpz_probab_prime_p(q.get_mpz_t(), 30) == 0);
+    for (const mpz_class& n : std::vector<mpz_class>{q - 1, q, q + 1, p - 2, p - 1, p, p + 1}) {
+      SCOPED_TRACE(n.get_str());
+      const Natural x = FromMpz(n);
+      const Natural next = veltrum::NextPrime(x);
+      Natural previous;
+      ASSERT_TRUE(veltrum::PreviousPrime(x, previous));
+      mpz_class expected;
+      mpz_nextprime(expected.get_mpz_t(), n.get_mpz_t());
+      EXPECT_EQ(ToMpz(next), expected);
+      for (unsigned threads : {2u, 3u, 8u}) {
+        EXPECT_EQ(veltrum::NextPrimeParallel(x, threads), next) << threads;
+        Natural found;
+        ASSERT_TRUE(veltrum::PreviousPrimeParallel(x, found, threads));
+        EXPECT_EQ(found, previous) << threads;
+      }
+    }
+  }
+  Natural none;
+  EXPECT_FALSE(veltrum::PreviousPrimeParallel(veltrum::FromU64(2), none, 4));
+}
+
+// Whether `line` is `prefix` followed by a time as the window shows it,
+// "12.345678 s".
+bool IsTimed(const std::string& line, const std::string& prefix) {
+  if (!line.starts_with(prefix) || !line.ends_with(" s")) return false;
+  const std::string time = line.substr(prefix.size(), line.size() - prefix.size() - 2);
+  const size_t point = time.find('.');
+  return point != std::string::npos && point > 0 && time.size() - point == 7 &&
+         std::all_of(time.begin(), time.end(), [](char c) { return c == '.' || std::isdigit(c); });
+}
+
+struct Result {
+  int exitCode;
+  std::string out, err;
+};
+
+// Runs the program in a fresh folder through the shell, with $T its path.
+class LargeNumberProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("taravel-large-" + std::to_string(getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_ / "work");
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  // A shell script in the working folder, with the program's path in $T,
+  // under a time limit, so that a hang fails fast.
+  Result Shell(const std::string& script) {
+    std::ofstream(dir_ / "script.sh", std::ios::binary) << script << "\n";
+    const std::string command = "cd '" + (dir_ / "work").string() +
+                                "' && T='" TARAVEL_CLI_PATH
+                                "' timeout 300 sh ../script.sh"
+                                " > ../out 2> ../err < /dev/null";
+    const int status = std::system(command.c_str());
+    return {WEXITSTATUS(status), Slurp(dir_ / "out"), Slurp(dir_ / "err")};
+  }
+  void Write(const char* name, const std::string& text) {
+    std::ofstream(dir_ / "work" / name, std::ios::binary) << text;
+  }
+  std::string Read(const char* name) { return Slurp(dir_ / "work" / name); }
+
+ private:
+  std::filesystem::path dir_;
+};
+
+// Arguments that are refused: exit status 2, one line on standard error
+// that names the argument (at most 40 bytes, control bytes as \xNN),
+// nothing on standard output.
+TEST_F(LargeNumberProgram, RefusedArguments) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"--next", "N is missing"},
+      {"--next abc", "N is not a number or expression: 'abc'"},
+      {"--next 5 x7", "N is not a number or expression: 'x7'"},
+      {"--is-prime 10^1024", "N has more than 1024 digits: '10^1024'"},
+      {"--previous 3-5", "N is negative: '3-5'"},
+      {"--next \"$(printf '1\\033[2J')\"", "N is not a number or expression: '1\\x1B[2J'"},
+      {"--next \"$(head -c 2000 /dev/zero | tr '\\0' 9)\"",
+       "N has more than 1024 digits: '9999999999999999999999999999999999999999...'"},
+      {"--next \"$(printf '1+\\177')\"", "'1+\\x7F'"},
+      {"--next 5 --previous 7", "two commands"},
+      {"--next 5 --file", "--file belongs to MIN MAX"},
+      {"--random 64 --print", "--print belongs to MIN MAX"},
+      {"1 100 --next 5", "unexpected argument '1': MIN MAX do not go with --next"},
+      {"--random 64 1 100", "unexpected argument '1'"},
+      {"--count 3 --next 5", "--count needs --random"},
+      {"1 100 --count 3", "--count needs --random"},
+      {"--next 5 --threads 0", "--threads must be at least 1"},
+      {"--next 5 --threads x", "T is not a decimal number: 'x'"},
+      {"--next 5 --threads 1025", "--threads must be at most 1024: '1025'"},
+      {"--next 5 --threads", "--threads needs a value (T)"},
+      {"1 100 --threads 2", "--threads needs a command"},
+      {"--random", "--random needs a value (BITS)"},
+      {"--random 1", "BITS must be 2 to 16384: '1'"},
+      {"--random 16385", "BITS must be 2 to 16384"},
+      {"--random 1e3", "BITS is not a decimal number: '1e3'"},
+      {"--is-prime - 5", "- (standard input) must be the only N"},
+      {"--next 5 --fast", "unknown option '--fast'"},
+      {"--next -- --5", "N is not a number or expression: '--5'"},
+  };
+  for (auto [args, message] : cases) {
+    SCOPED_TRACE(args);
+    const Result result = Shell(std::string("\"$T\" ") + args);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
+    EXPECT_LT(result.err.size(), 160u);
+    EXPECT_EQ(std::count_if(result.err.begin(), result.err.end(),
+                            [](unsigned char c) { return c < 0x20 && c != '\n'; }),
+              0);
+    EXPECT_EQ(result.out, "");
+  }
+}
+
+// The commands on arguments, and the messages of --verbose and --previous 2.
+TEST_F(LargeNumberProgram, CommandsOnArguments) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"--next 0 1 2 1e2 2^31-2 2^32-5 2^32 2^64",
+       "2\n2\n3\n101\n2147483647\n4294967311\n"
+       "4294967311\n18446744073709551629\n"},
+      {"--previous 3 4 101 2^32+20 2^64", "2\n3\n97\n4294967311\n18446744073709551557\n"},
+      {"--is-prime 0 1 2 4 561 3215031751 2^61-1 2^64+1 -- 2^89-1",
+       "neither\nneither\nprime\ncomposite\ncomposite\ncomposite\nprime\ncomposite\nprime\n"},
+      {"--next \"(2^61-1)*(2^89-1)\" --threads 3",
+       "1427247692705959880439315947500961989719490597\n"},
+  };
+  for (auto [args, expected] : cases) {
+    SCOPED_TRACE(args);
+    const Result result = Shell(std::string("\"$T\" ") + args);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, expected);
+    EXPECT_EQ(result.err, "");
+  }
+
+  const Result verbose = Shell("\"$T\" --previous 100 --verbose; \"$T\" --is-prime 7 --verbose");
+  EXPECT_EQ(verbose.out, "97\nprime\n");
+  const auto notes = Lines(verbose.err);
+  ASSERT_EQ(notes.size(), 2u) << verbose.err;
+  EXPECT_TRUE(IsTimed(notes[0], "taravel: '100': 7 bits, 2 digits, delta -3, ")) << notes[0];
+  EXPECT_TRUE(IsTimed(notes[1], "taravel: '7': 3 bits, 1 digits, ")) << notes[1];
+
+  // No prime below 2: the others go on, exit status 1.
+  const Result none = Shell("\"$T\" --previous 10 2 0 5");
+  EXPECT_EQ(none.exitCode, 1);
+  EXPECT_EQ(none.out, "7\n3\n");
+  EXPECT_EQ(none.err,
+            "taravel: N has no prime below it: '2'\ntaravel: N has no prime below it: '0'\n");
+}
+
+// A batch from standard input: results in input order, bad lines named by
+// their line number on standard error, exit status 1.
+TEST_F(LargeNumberProgram, BatchWithBadLines) {
+  Write("in", "10\nabc\n2^127-1\n\n  5e3  \r\n2\n" + std::string(1024, '9') + "\n-4\n" +
+                  std::string(70000, '1') + "\n96");  // no line feed at the end
+  const Result result = Shell("\"$T\" --previous - --threads 3 < in");
+  EXPECT_EQ(result.exitCode, 1);
+  const auto out = Lines(result.out);
+  ASSERT_EQ(out.size(), 5u) << result.out;
+  EXPECT_EQ(out[0], "7");
+  EXPECT_EQ(out[1], "170141183460469231731687303715884105703");
+  EXPECT_EQ(out[2], "4999");
+  EXPECT_EQ(out[3].size(), 1024u);  // the largest prime of 1024 digits
+  EXPECT_EQ(out[4], "89");
+  EXPECT_EQ(result.err,
+            "taravel: line 2 is not a number or expression: 'abc'\n"
+            "taravel: line 4 is empty\n"
+            "taravel: line 6 has no prime below it: '2'\n"
+            "taravel: line 8 is not a number or expression: '-4'\n"
+            "taravel: line 9 is longer than 65536 bytes\n");
+
+  // The next prime above the largest prime of 1024 digits has 1025.
+  Write("top", out[3] + "\n5\n");
+  const Result top = Shell("\"$T\" --next - < top");
+  EXPECT_EQ(top.exitCode, 1);
+  EXPECT_EQ(top.out, "7\n");
+  EXPECT_TRUE(
+      top.err.starts_with("taravel: line 1 has no next prime of at most 1024 digits: '9999"))
+      << top.err;
+}
+
+// Random primes: every one of its size and prime (GMP); the window's
+// twelve sizes and the smallest sizes the library accepts.
+TEST_F(LargeNumberProgram, RandomPrimesHaveTheirSize) {
+  for (unsigned bits : {2u, 3u, 5u, 17u, 32u, 33u, 48u, 64u, 65u, 96u, 128u, 192u, 256u, 384u, 512u,
+                        768u, 1024u, 1536u, 2000u}) {
+    SCOPED_TRACE(bits);
+    const unsigned count = bits <= 256 ? 40 : 6;
+    const Result result = Shell("\"$T\" --random " + std::to_string(bits) + " --count " +
+                                std::to_string(count) + " --threads 2");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto primes = Lines(result.out);
+    ASSERT_EQ(primes.size(), count);
+    for (const std::string& text : primes) {
+      const mpz_class p(text);
+      EXPECT_EQ(mpz_sizeinbase(p.get_mpz_t(), 2), bits) << text;
+      EXPECT_NE(mpz_probab_prime_p(p.get_mpz_t(), 30), 0) << text;
+    }
+    if (bits <= 5) {  // small sizes: both primes of 2 bits, several of 5, turn up
+      std::vector<std::string> distinct = primes;
+      std::sort(distinct.begin(), distinct.end());
+      EXPECT_GE(std::unique(distinct.begin(), distinct.end()) - distinct.begin(), 2);
+    }
+  }
+  EXPECT_EQ(Shell("\"$T\" --random 64 --count 0").out, "");
+}
+
+// Carmichael numbers and strong pseudoprimes to many bases, and composites
+// without small factors of up to 1024 digits: is-prime, next and previous
+// as GMP and PARI/GP say (PARI/GP's nextprime and precprime include N, ours
+// do not: they are asked for N + 1 and N - 1).
+TEST_F(LargeNumberProgram, AgreesWithGmpAndPari) {
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 sizes(seed);
+  gmp_randclass random(gmp_randinit_default);
+  random.seed(seed);
+
+  std::vector<mpz_class> numbers = {
+      561,
+      41041,
+      825265,
+      321197185,
+      1194649,
+      12327121,                                // Carmichael; 1093^2, 3511^2
+      mpz_class("3215031751"),                 // strong pseudoprime to 2, 3, 5, 7
+      mpz_class("3825123056546413051"),        // ... to the primes up to 23
+      mpz_class("318665857834031151167461"),   // ... up to 37
+      mpz_class("3317044064679887385961981"),  // ... up to 41
+  };
+  // Chernick's Carmichael numbers (6k+1)(12k+1)(18k+1) of about 30 digits.
+  for (int found = 0; found < 2;) {
+    const mpz_class k = random.get_z_range(mpz_class("1000000000")) + 1000000000;
+    const mpz_class a = 6 * k + 1, b = 12 * k + 1, c = 18 * k + 1;
+    if (mpz_probab_prime_p(a.get_mpz_t(), 30) && mpz_probab_prime_p(b.get_mpz_t(), 30) &&
+        mpz_probab_prime_p(c.get_mpz_t(), 30)) {
+      numbers.push_back(a * b * c);
+      ++found;
+    }
+  }
+  // Products of two primes of about 250 digits, and a prime's square.
+  for (int i = 0; i < 2; ++i) {
+    mpz_class p, q;
+    const mpz_class a = RandomDigits(random, 250), b = RandomDigits(random, 260);
+    mpz_nextprime(p.get_mpz_t(), a.get_mpz_t());
+    mpz_nextprime(q.get_mpz_t(), b.get_mpz_t());
+    numbers.push_back(i == 0 ? p * q : p * p);
+  }
+  // Random sizes up to 1024 digits, odd and even, and the largest size.
+  for (int i = 0; i < 14; ++i)
+    numbers.push_back(RandomDigits(random, i == 0 ? 1024 : RandomSize(sizes)));
+
+  std::string input;
+  for (const mpz_class& n : numbers)
+    input += n.get_str() + "\n";
+  Write("numbers", input);
+
+  // is-prime on every one, against GMP.
+  const Result isPrime = Shell("\"$T\" --is-prime - < numbers");
+  ASSERT_EQ(isPrime.exitCode, 0) << isPrime.err;
+  const auto verdicts = Lines(isPrime.out);
+  ASSERT_EQ(verdicts.size(), numbers.size());
+  for (size_t i = 0; i < numbers.size(); ++i) {
+    mpz_class& n = numbers[i];
+    EXPECT_EQ(verdicts[i], n < 2                                        ? "neither"
+                           : mpz_probab_prime_p(n.get_mpz_t(), 30) != 0 ? "prime"
+                                                                        : "composite")
+        << n;
+  }
+
+  // next against GMP's mpz_nextprime, previous against PARI/GP's precprime.
+  const Result next = Shell("\"$T\" --next - < numbers");
+  ASSERT_EQ(next.exitCode, 0) << next.err;
+  const auto nexts = Lines(next.out);
+  ASSERT_EQ(nexts.size(), numbers.size());
+  for (size_t i = 0; i < numbers.size(); ++i) {
+    mpz_class expected;
+    mpz_nextprime(expected.get_mpz_t(), numbers[i].get_mpz_t());
+    EXPECT_EQ(nexts[i], expected.get_str()) << numbers[i];
+  }
+
+  std::string script;
+  for (const mpz_class& n : numbers)
+    script += "print(precprime(" + n.get_str() + "-1))\n";
+  Write("previous.gp", script);
+  const Result previous = Shell("\"$T\" --previous - < numbers > ours; gp -q -s 64M < previous.gp");
+  ASSERT_EQ(previous.exitCode, 0) << previous.err;
+  const auto ours = Lines(Read("ours")), pari = Lines(previous.out);
+  ASSERT_EQ(pari.size(), numbers.size()) << previous.err;
+  ASSERT_EQ(ours.size(), numbers.size());
+  for (size_t i = 0; i < numbers.size(); ++i)
+    EXPECT_EQ(ours[i], pari[i]) << numbers[i];
+}
+
+// Standard output closed early, and a batch stopped by a signal: only whole
+// lines, in order, and the exit status of the failure or the signal.
+TEST_F(LargeNumberProgram, ClosedOutputAndInterruptedBatch) {
+  const Result closed =
+      Shell("{ \"$T\" --random 64 --count 100000000; echo $? > status; } | head -n 3");
+  EXPECT_EQ(Read("status"), "1\n");
+  EXPECT_EQ(Lines(closed.out).size(), 3u);
+  EXPECT_EQ(closed.err, "taravel: cannot write to standard output\n");
+
+  // The next primes of 1, 2, 3, ... through a pipe that is read slowly, so
+  // that the signal comes while a write is blocked in the middle.
+  const Result stopped = Shell(
+      "seq 1 3000000 > in; mkfifo pipe; { sleep 2; cat > out; } < pipe & "
+      "\"$T\" --next - < in > pipe & pid=$!; sleep 1; kill -TERM $pid; wait $pid; "
+      "echo $? > status; wait");
+  EXPECT_EQ(Read("status"), "143\n");  // 128 + SIGTERM
+  const std::string out = Read("out");
+  ASSERT_FALSE(out.empty());
+  EXPECT_EQ(out.back(), '\n');
+  const auto lines = Lines(out);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    mpz_class n = static_cast<unsigned long>(i + 1), expected;
+    mpz_nextprime(expected.get_mpz_t(), n.get_mpz_t());
+    ASSERT_EQ(lines[i], expected.get_str()) << "line " << i + 1;
+  }
+  EXPECT_LT(lines.size(), 3000000u);
+}
+
+// The README's recipe: GNU parallel cuts the list into blocks of whole
+// lines, runs taravel on each (here two local workers, ":"), and keeps the
+// order (-k); the result is that of one taravel.
+TEST_F(LargeNumberProgram, GnuParallelRecipe) {
+  const Result result = Shell(
+      "seq 1000000000000 1000000003000 > numbers && "
+      "parallel --pipe -k --block 4k -S 2/: \"$T\" --next - < numbers > spread && "
+      "\"$T\" --next - < numbers > whole && wc -l < spread && cmp spread whole");
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, "3001\n");
+}
+
+}  // namespace
