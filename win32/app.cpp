@@ -1,3 +1,5 @@
+// The application object's life: registered as the one instance at
+// construction, and Run, which calls InitInstance (see app.h).
 #include "win32/app.h"
 
 #include "win32/dialog.h"

@@ -1,3 +1,7 @@
+// The dialog layer's work: the language and title every dialog takes, the
+// parsing and range checks of unsigned fields behind CDataExchange (with the
+// standard messages of a failed validation), and CDialog's creation from a
+// template in the chosen language, its modal loop and its message routing.
 #include "win32/dialog.h"
 
 #include <cstdio>

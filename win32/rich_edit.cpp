@@ -1,3 +1,5 @@
+// Loads the rich edit library (riched20.dll) once, before any dialog
+// template that holds a RichEdit20A control is created.
 #include "win32/rich_edit.h"
 
 namespace win {

@@ -1,3 +1,5 @@
+// The tooltip control's calls: one TTTOOLINFOA per tool, identified by its
+// window (TTF_IDISHWND), for adding, removing and changing a tool's text.
 #include "win32/tool_tip.h"
 
 #include <vector>

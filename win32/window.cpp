@@ -1,3 +1,5 @@
+// CWindow's handle helpers and its subclassing through SetWindowSubclass,
+// which routes a subclassed window's messages to the virtual WindowProc.
 #include "win32/window.h"
 
 #include <commctrl.h>

@@ -1,3 +1,5 @@
+// Taravel.exe's application object: loads the control libraries, then runs
+// the main dialog modally; the program ends when the dialog closes.
 #include "window/generator_app.h"
 
 #include <windows.h>

@@ -1,3 +1,7 @@
+// The left window's fill: measures the numbers of a listing with the
+// control's font, turns the space before a number that would pass the right
+// edge into a line feed, and streams the text into the control in pieces
+// (see left_window_fill.h for why).
 #include "window/left_window_fill.h"
 
 #include <algorithm>

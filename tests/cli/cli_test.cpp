@@ -1,3 +1,8 @@
+// The command-line program run as a user runs it, in a fresh folder each
+// test: its refusals of bad arguments (one line, exit 2), the count and its
+// sizes, the file and the printed listing against the Windows program's
+// bytes, and the file's safety under faults, signals, closed streams, short
+// memory and concurrent runs.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>

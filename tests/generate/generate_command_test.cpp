@@ -1,3 +1,7 @@
+// The Generate command through a recording view: the order of its calls and
+// texts for every kind of request, the memory checks, the streamed file
+// against the one-buffer file and primesieve's primes, and the listing
+// file's safe replacement of an earlier file under planted faults.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>

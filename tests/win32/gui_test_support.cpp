@@ -1,3 +1,6 @@
+// The GUI tests' helpers: pumping the thread's messages for a while, the
+// thread's top-level windows, and the watcher that answers the modal
+// dialogs an action opens (see gui_test_support.h).
 #include "tests/win32/gui_test_support.h"
 
 #include <cstdio>
