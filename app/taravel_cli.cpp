@@ -27,6 +27,9 @@
 #include "app/temporary_file.h"
 #include "engine/engine_tables.h"
 #include "res/resource.h"
+#ifdef TARAVEL_WITH_VELTRUM
+#include "kernel.h"
+#endif
 
 namespace taravel {
 namespace {
@@ -341,6 +344,9 @@ int main(int argc, char** argv) {
       return 0;
     case CommandLine::Action::Version:
       std::puts("taravel " TARAVEL_VERSION);
+#ifdef TARAVEL_WITH_VELTRUM
+      std::printf("Veltrum kernel: %s\n", veltrum::KernelInUse());
+#endif
       return 0;
     case CommandLine::Action::Error:
       std::fprintf(stderr, "taravel: %s (try 'taravel --help')\n", line.error.c_str());

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "kernel.h"
 #include "montgomery_avx2.h"
 #include "montgomery_ifma.h"
 
@@ -175,6 +176,10 @@ const char* Montgomery::KernelName(Kernel kernel) {
       break;
   }
   return "portable";
+}
+
+const char* KernelInUse() {
+  return Montgomery::KernelName(Montgomery::PreferredKernel());
 }
 
 Montgomery::Montgomery(const Natural& n)
