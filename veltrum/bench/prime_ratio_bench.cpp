@@ -24,7 +24,8 @@
 // one); the Windows build prints what the environment asked for.
 //
 //   prime_ratio_bench [--rounds N] [--primes N] [--no-openssl] [--label TEXT]
-//                     [--kernels portable,avx2,ifma]
+//                     [--kernels portable,avx2,ifma] [--case TEXT]
+// (--case runs only the cases whose names contain TEXT.)
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -208,7 +209,7 @@ std::string Summary(const std::vector<double>& v, double scale, const char* form
 int main(int argc, char** argv) {
   int rounds = 3, primes = 50;
   bool openssl = true;
-  std::string kernel_list;
+  std::string kernel_list, only;
   std::string label = sizeof(void*) == 8 ? "64-bit" : "32-bit";
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc) {
@@ -221,6 +222,8 @@ int main(int argc, char** argv) {
       label = argv[++i];
     } else if (!std::strcmp(argv[i], "--kernels") && i + 1 < argc) {
       kernel_list = argv[++i];
+    } else if (!std::strcmp(argv[i], "--case") && i + 1 < argc) {
+      only = argv[++i];
     } else {
       std::fprintf(stderr,
                    "usage: %s [--rounds N] [--primes N] [--no-openssl] [--label TEXT] "
@@ -282,13 +285,16 @@ int main(int argc, char** argv) {
   // times[case][party]: one value per round.
   std::map<std::string, std::map<std::string, std::vector<double>>> times;
   std::vector<std::string> order;
-  for (const Case& c : cases)
-    order.push_back(c.name);
-  order.push_back(random_name);
+  auto wanted = [&only](const std::string& name) { return name.find(only) != std::string::npos; };
+  for (const Case& c : cases) {
+    if (wanted(c.name)) order.push_back(c.name);
+  }
+  if (wanted(random_name)) order.push_back(random_name);
 
   unsigned long long digest = 14695981039346656037ULL;
   for (int round = 1; round <= rounds; ++round) {
     for (const Case& c : cases) {
+      if (!wanted(c.name)) continue;
       const std::vector<std::string> numbers = Numbers(c.random);
       std::vector<std::string> theirs;
       std::vector<std::vector<std::string>> ours(ours_names.size());
@@ -311,6 +317,7 @@ int main(int argc, char** argv) {
 #endif
       std::fprintf(stderr, "round %d: %s done\n", round, c.name);
     }
+    if (!wanted(random_name)) continue;
     for (size_t k = 0; k < ours_names.size(); ++k) {
       use(k);
       times[random_name][ours_names[k]].push_back(VeltrumRandomPrimes(primes));

@@ -29,6 +29,7 @@ jobs=${JOBS:-2}
 build_only=${BUILD_ONLY:-0}
 wine_dir=${WINE_DIR:-build-veltrum-ratiowin}
 kernels=${KERNELS:-portable,avx2,ifma}
+only=${CASE:-}  # run only the cases whose names contain this text
 
 lscpu | grep 'Model name' | sed 's/  */ /g'
 load() { echo "load: $(uptime | sed 's/.*load average/load average/')"; }
@@ -42,7 +43,7 @@ for part in $parts; do
       [ "$build_only" = 1 ] && continue
       load
       ./build-veltrum-ratio64/bench/prime_ratio_bench --rounds "$rounds" --primes "$primes" \
-        --kernels "$kernels" --label "64-bit, GMP $(pkg-config --modversion gmp), $(openssl version | cut -d' ' -f1-2)"
+        --kernels "$kernels" --case "$only" --label "64-bit, GMP $(pkg-config --modversion gmp), $(openssl version | cut -d' ' -f1-2)"
       ;;
     32)
       PKG_CONFIG_PATH=/usr/lib/i386-linux-gnu/pkgconfig cmake -S veltrum -B build-veltrum-ratio32 \
@@ -52,7 +53,7 @@ for part in $parts; do
       [ "$build_only" = 1 ] && continue
       load
       ./build-veltrum-ratio32/bench/prime_ratio_bench --rounds "$rounds" --primes "$primes" \
-        --kernels "$kernels" --label "32-bit (-m32), GMP for i386"
+        --kernels "$kernels" --case "$only" --label "32-bit (-m32), GMP for i386"
       ;;
     dll)
       cmake -S veltrum -B build-veltrum-ratiowin -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -68,7 +69,7 @@ for part in $parts; do
       for round in $(seq "$rounds"); do
         for kernel in ${kernels//,/ }; do
           (cd build-veltrum-ratiowin &&
-            VELTRUM_KERNEL=$kernel wine prime_ratio_bench.exe --rounds 1 --primes "$primes" \
+            VELTRUM_KERNEL=$kernel wine prime_ratio_bench.exe --rounds 1 --primes "$primes" --case "$only" \
               --label "i686 Veltrum.dll under Wine ($(wine --version)), round $round")
         done
       done
