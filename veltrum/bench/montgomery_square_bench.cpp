@@ -1,11 +1,12 @@
 // Montgomery squares and products per modulus size, with each kernel the
 // processor has, in one run: microseconds per square (per product) of a
 // chain of repeated squarings (multiplications), the median of five
-// timings, the kernels interleaved.
+// timings of this thread's CPU time, the kernels interleaved.
 // Builds with the library's internals (veltrum_core), natively or with -m32:
 //   cmake --build BUILD --target montgomery_square_bench
+#include <time.h>
+
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <random>
 #include <vector>
@@ -16,6 +17,16 @@ using veltrum::kLimbBits;
 using veltrum::Limb;
 using veltrum::Montgomery;
 using veltrum::Natural;
+
+namespace {
+
+double ThreadCpuMicros() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e6 + t.tv_nsec * 1e-3;
+}
+
+}  // namespace
 
 int main() {
   using veltrum::Kernel;
@@ -47,7 +58,7 @@ int main() {
         mont.Double(x);
         mont.MulSmall(y, y, 3);
         for (int product = 0; product < 2; ++product) {
-          auto start = std::chrono::steady_clock::now();
+          const double start = ThreadCpuMicros();
           for (int i = 0; i < count; ++i) {
             if (product) {
               mont.Mul(x, x, y);
@@ -55,8 +66,7 @@ int main() {
               mont.Sqr(x, x);
             }
           }
-          std::chrono::duration<double, std::micro> span = std::chrono::steady_clock::now() - start;
-          runs[2 * k + product].push_back(span.count() / count);
+          runs[2 * k + product].push_back((ThreadCpuMicros() - start) / count);
         }
         if (x[0] == 12345) std::printf(" ");  // keeps the chain observable
       }
