@@ -120,6 +120,27 @@ VELTRUM_AVX2_INLINE void ChainSteps(Block& acc, const Chain& c, size_t steps, ui
   }
 }
 
+// MakeShifted of x times kFactor (1, or 2 for the doubled digits of a
+// square), by vector loads and stores: entries below the shift and the last
+// four of each copy one by one, the rest four at a time.
+template <int kFactor>
+VELTRUM_AVX2_INLINE void ShiftedCopies(const uint64_t* x, size_t d, uint64_t* shifted) {
+  uint64_t* copies = Aligned(shifted);
+  const size_t size = CopySize(d), n = ArraySize(d);
+  for (size_t s = 0; s < 4; ++s) {
+    uint64_t* copy = copies + s * size;
+    for (size_t i = 0; i < 4; ++i) {
+      copy[i] = i >= s ? kFactor * x[i - s] : 0;
+      copy[size - 4 + i] = size - 4 + i - s < n ? kFactor * x[size - 4 + i - s] : 0;
+    }
+    for (size_t i = 4; i + 4 < size; i += 4) {
+      __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + i - s));
+      if constexpr (kFactor == 2) v = _mm256_add_epi64(v, v);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(copy + i), v);
+    }
+  }
+}
+
 template <bool kSquare>
 VELTRUM_AVX2_TARGET void MultiplyBlocks(uint64_t* out, const uint64_t* a, const uint64_t* b,
                                         const uint64_t* n, const uint64_t* n_shifted, uint64_t k0,
@@ -130,15 +151,18 @@ VELTRUM_AVX2_TARGET void MultiplyBlocks(uint64_t* out, const uint64_t* a, const 
   uint64_t* diagonal = scratch + ShiftedSize(d);
   uint64_t* m = diagonal + OutputSize(d);
   if constexpr (kSquare) {
-    uint64_t* twice_a = diagonal;  // the diagonal's room, until it is made
-    for (size_t j = 0; j < ArraySize(d); ++j)
-      twice_a[j] = 2 * a[j];
-    MakeShifted(twice_a, d, scratch);
-    for (size_t p = 0; p < OutputSize(d); ++p)
-      diagonal[p] = p % 2 == 0 && p / 2 < d ? a[kPad + p / 2] * a[kPad + p / 2] : 0;
+    ShiftedCopies<2>(a, d, scratch);
+    // Positions 4 q .. 4 q + 3 of the diagonal: a_(2q)^2, 0, a_(2q+1)^2, 0.
+    for (size_t p = 0; p < OutputSize(d); p += 4) {
+      const size_t j = kPad + p / 2;
+      const __m256i x = p / 2 < d ? _mm256_setr_epi64x(static_cast<long long>(a[j]), 0,
+                                                       static_cast<long long>(a[j + 1]), 0)
+                                  : _mm256_setzero_si256();
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(diagonal + p), _mm256_mul_epu32(x, x));
+    }
     b = a;
   } else {
-    MakeShifted(a, d, scratch);
+    ShiftedCopies<1>(a, d, scratch);
   }
   const uint64_t* a_copies = Aligned(scratch);
   const uint64_t* n_copies = Aligned(n_shifted);
