@@ -70,7 +70,7 @@ Natural Add(const Natural& a, const Natural& b) {
 
 Natural Sub(const Natural& a, const Natural& b) {
   Natural diff(a.size());
-  const size_t k = b.size();
+  const size_t k = std::min(a.size(), b.size());  // b's limbs past a's are 0, as a >= b
   const Limb borrow = SubN(diff.data(), a.data(), b.data(), k);
   SubBorrow(diff.data() + k, a.data() + k, a.size() - k, borrow);
   Normalize(diff);
