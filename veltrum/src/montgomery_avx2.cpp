@@ -101,7 +101,7 @@ struct Chain {
   int w;
 };
 
-// Step T of part 3 and the steps after it, up to `steps`. `value` is
+// Step T of stage 3 (the block's own multipliers) and the steps after it, up to `steps`. `value` is
 // position P + T's value with the carry from below.
 template <size_t T>
 VELTRUM_AVX2_INLINE void ChainSteps(Block& acc, const Chain& c, size_t steps, uint64_t& value,
