@@ -30,6 +30,9 @@
 #include "generate/output_file.h"
 #include "generate/temporary_file.h"
 #include "res/resource.h"
+#ifdef TARAVEL_WITH_VELTRUM
+#include "kernel.h"
+#endif
 
 namespace taravel {
 namespace {
@@ -398,6 +401,9 @@ int main(int argc, char** argv) {
       return 0;
     case CommandLine::Action::Version:
       std::puts("taravel " TARAVEL_VERSION);
+#ifdef TARAVEL_WITH_VELTRUM
+      std::printf("Veltrum kernel: %s\n", veltrum::KernelInUse());
+#endif
       return 0;
     case CommandLine::Action::Error:
       std::fprintf(stderr, "taravel: %s (try 'taravel --help')\n", line.error.c_str());

@@ -68,7 +68,11 @@ test_deb() {
   echo "-- taravel from the package"
   local taravel=$root/usr/bin/taravel version
   version=$(dpkg-deb -f "$program" Version)
-  [ "$("$taravel" --version)" = "taravel $version" ] || fail "taravel --version is not $version"
+  local version_text
+  version_text=$("$taravel" --version)
+  [ "${version_text%%$'\n'*}" = "taravel $version" ] || fail "taravel --version is not $version"
+  grep -Eqx 'Veltrum kernel: (portable|avx2|ifma)' <<<"$version_text" ||
+    fail "taravel --version does not name Veltrum's kernel"
   local seed=${TARAVEL_TEST_SEED:-$((RANDOM * 32768 + RANDOM))}
   echo "seed $seed (TARAVEL_TEST_SEED replays it)"
   local lo=$((seed % 4000000000 + 1)) hi

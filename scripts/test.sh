@@ -24,6 +24,12 @@ run_native build
 echo "== native tests (AddressSanitizer + UndefinedBehaviorSanitizer)"
 run_native build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARAVEL_SANITIZE=ON
 
+echo "== Veltrum's Montgomery kernels and BPSW in a 32-bit (-m32) build"
+PKG_CONFIG_PATH=/usr/lib/i386-linux-gnu/pkgconfig cmake -S veltrum -B build-veltrum-m32 -G Ninja \
+  -DCMAKE_CXX_FLAGS=-m32 -DTARAVEL_WERROR=ON >/dev/null
+cmake --build build-veltrum-m32 -j "$jobs" --target veltrum_core_tests_m32
+ctest --test-dir build-veltrum-m32 -j "$jobs" --output-on-failure
+
 echo "== Veltrum text reader fuzzing (libFuzzer, 30 s)"
 CXX=clang++ cmake -S veltrum -B build-veltrum-fuzz -G Ninja -DVELTRUM_FUZZ=ON \
   -DTARAVEL_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

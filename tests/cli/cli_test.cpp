@@ -419,7 +419,11 @@ TEST_F(CommandLineProgram, HelpAndVersion) {
   EXPECT_EQ(help.out.rfind("Usage: taravel MIN MAX [--file] [--print]", 0), 0u);
   const Result version = Run("--version");
   EXPECT_EQ(version.exitCode, 0);
-  EXPECT_EQ(version.out, "taravel 6.0.0.3\n");
+  // The version, then the Montgomery kernel that Veltrum runs on this
+  // processor (VELTRUM_KERNEL in the environment would force one).
+  EXPECT_EQ(version.out.rfind("taravel 6.0.0.3\nVeltrum kernel: ", 0), 0u) << version.out;
+  const std::string kernel = version.out.substr(version.out.find(": ") + 2);
+  EXPECT_TRUE(kernel == "portable\n" || kernel == "avx2\n" || kernel == "ifma\n") << kernel;
 }
 
 }  // namespace

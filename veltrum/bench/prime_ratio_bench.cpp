@@ -17,7 +17,15 @@
 // GMP for i386, and for Windows with mingw, where it loads Veltrum.dll at
 // run time like the program does and has no peer (run it under Wine).
 //
+// Natively the library's code is linked in, so that one run can time each
+// Montgomery kernel the processor has (--kernels, in the same rounds, each
+// against the same peer times) and print which one ran. The DLL chooses its
+// own kernel once per process (VELTRUM_KERNEL in the environment forces
+// one); the Windows build prints what the environment asked for.
+//
 //   prime_ratio_bench [--rounds N] [--primes N] [--no-openssl] [--label TEXT]
+//                     [--kernels portable,avx2,ifma] [--case TEXT]
+// (--case runs only the cases whose names contain TEXT.)
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +40,9 @@
 
 #include "bench_cases.h"
 #include "veltrum.h"
+#ifndef _WIN32
+#include "montgomery.h"
+#endif
 
 namespace {
 
@@ -198,6 +209,7 @@ std::string Summary(const std::vector<double>& v, double scale, const char* form
 int main(int argc, char** argv) {
   int rounds = 3, primes = 50;
   bool openssl = true;
+  std::string kernel_list, only;
   std::string label = sizeof(void*) == 8 ? "64-bit" : "32-bit";
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc) {
@@ -208,14 +220,55 @@ int main(int argc, char** argv) {
       openssl = false;
     } else if (!std::strcmp(argv[i], "--label") && i + 1 < argc) {
       label = argv[++i];
+    } else if (!std::strcmp(argv[i], "--kernels") && i + 1 < argc) {
+      kernel_list = argv[++i];
+    } else if (!std::strcmp(argv[i], "--case") && i + 1 < argc) {
+      only = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: %s [--rounds N] [--primes N] [--no-openssl] [--label TEXT]\n",
+      std::fprintf(stderr,
+                   "usage: %s [--rounds N] [--primes N] [--no-openssl] [--label TEXT] "
+                   "[--kernels portable,avx2,ifma]\n",
                    argv[0]);
       return 2;
     }
   }
+  // The parties on Veltrum's side: one per kernel asked for (natively), or
+  // the library's own choice.
+  std::vector<std::string> ours_names;
 #ifdef _WIN32
   openssl = false;
+  const char* asked = std::getenv("VELTRUM_KERNEL");
+  ours_names.push_back(
+      std::string("Veltrum (") +
+      (asked != nullptr ? std::string("VELTRUM_KERNEL=") + asked : std::string("its own choice")) +
+      ")");
+  auto use = [](size_t) {};
+#else
+  std::vector<veltrum::Kernel> kernels;
+  for (size_t at = 0; at <= kernel_list.size() && !kernel_list.empty();) {
+    size_t end = std::min(kernel_list.find(',', at), kernel_list.size());
+    const std::string name = kernel_list.substr(at, end - at);
+    bool known = false;
+    for (veltrum::Kernel k :
+         {veltrum::Kernel::kPortable, veltrum::Kernel::kAvx2, veltrum::Kernel::kIfma}) {
+      if (name != veltrum::Montgomery::KernelName(k)) continue;
+      known = true;
+      if (veltrum::Montgomery::KernelAvailable(k)) {
+        kernels.push_back(k);
+      } else {
+        std::fprintf(stderr, "no %s kernel on this processor: left out\n", name.c_str());
+      }
+    }
+    if (!known) {
+      std::fprintf(stderr, "unknown kernel %s\n", name.c_str());
+      return 2;
+    }
+    at = end + 1;
+  }
+  if (kernels.empty()) kernels.push_back(veltrum::Montgomery::PreferredKernel());
+  for (veltrum::Kernel k : kernels)
+    ours_names.push_back(std::string("Veltrum ") + veltrum::Montgomery::KernelName(k));
+  auto use = [&kernels](size_t k) { veltrum::Montgomery::UseKernel(kernels[k]); };
 #endif
 
   struct Case {
@@ -232,27 +285,43 @@ int main(int argc, char** argv) {
   // times[case][party]: one value per round.
   std::map<std::string, std::map<std::string, std::vector<double>>> times;
   std::vector<std::string> order;
-  for (const Case& c : cases)
-    order.push_back(c.name);
-  order.push_back(random_name);
+  auto wanted = [&only](const std::string& name) { return name.find(only) != std::string::npos; };
+  for (const Case& c : cases) {
+    if (wanted(c.name)) order.push_back(c.name);
+  }
+  if (wanted(random_name)) order.push_back(random_name);
 
   unsigned long long digest = 14695981039346656037ULL;
   for (int round = 1; round <= rounds; ++round) {
     for (const Case& c : cases) {
+      if (!wanted(c.name)) continue;
       const std::vector<std::string> numbers = Numbers(c.random);
-      std::vector<std::string> ours, theirs;
-      times[c.name]["Veltrum"].push_back(VeltrumStep(c.step, numbers, ours));
-      if (round == 1) digest = Digest(ours, digest);
+      std::vector<std::string> theirs;
+      std::vector<std::vector<std::string>> ours(ours_names.size());
+      for (size_t k = 0; k < ours_names.size(); ++k) {
+        use(k);
+        times[c.name][ours_names[k]].push_back(VeltrumStep(c.step, numbers, ours[k]));
+        if (ours[k] != ours[0]) {
+          std::fprintf(stderr, "%s: %s and %s found different primes\n", c.name,
+                       ours_names[k].c_str(), ours_names[0].c_str());
+          return 1;
+        }
+      }
+      if (round == 1) digest = Digest(ours[0], digest);
 #ifndef _WIN32
       times[c.name]["GMP"].push_back(GmpStep(c.step, numbers, theirs));
-      if (ours != theirs) {
+      if (ours[0] != theirs) {
         std::fprintf(stderr, "%s: Veltrum and GMP found different primes\n", c.name);
         return 1;
       }
 #endif
       std::fprintf(stderr, "round %d: %s done\n", round, c.name);
     }
-    times[random_name]["Veltrum"].push_back(VeltrumRandomPrimes(primes));
+    if (!wanted(random_name)) continue;
+    for (size_t k = 0; k < ours_names.size(); ++k) {
+      use(k);
+      times[random_name][ours_names[k]].push_back(VeltrumRandomPrimes(primes));
+    }
 #ifndef _WIN32
     if (openssl) {
       double s = OpensslRandomPrimeSeconds(primes);
@@ -271,25 +340,28 @@ int main(int argc, char** argv) {
               " (each the same as GMP's)"
 #endif
   );
-  std::printf("%-50s %-24s %-24s %s\n", "case", "Veltrum", "peer", "Veltrum / peer");
+  std::printf("%-50s %-30s %-24s %s\n", "case", "party", "peer", "party / peer");
   for (const std::string& name : order) {
     const auto& parties = times[name];
-    const std::vector<double>& ours = parties.at("Veltrum");
-    bool any_peer = false;
-    for (const auto& [peer, theirs] : parties) {
-      if (peer == "Veltrum") continue;
-      any_peer = true;
-      // Ratios of the same round, so that both sides saw the same load.
-      std::vector<double> ratios;
-      for (size_t r = 0; r < ours.size() && r < theirs.size(); ++r)
-        ratios.push_back(ours[r] / theirs[r]);
-      std::printf("%-50s %-24s %-24s %s\n", name.c_str(),
-                  Summary(ours, 1e3, "%.0f [%.0f, %.0f]").c_str(),
-                  (peer + " " + Summary(theirs, 1e3, "%.0f [%.0f, %.0f]")).c_str(),
-                  Summary(ratios, 1, "%.3f [%.3f, %.3f]").c_str());
-    }
-    if (!any_peer) {
-      std::printf("%-50s %-24s\n", name.c_str(), Summary(ours, 1e3, "%.0f [%.0f, %.0f]").c_str());
+    for (const std::string& party : ours_names) {
+      const std::vector<double>& ours = parties.at(party);
+      bool any_peer = false;
+      for (const auto& [peer, theirs] : parties) {
+        if (peer.rfind("Veltrum", 0) == 0) continue;
+        any_peer = true;
+        // Ratios of the same round, so that both sides saw the same load.
+        std::vector<double> ratios;
+        for (size_t r = 0; r < ours.size() && r < theirs.size(); ++r)
+          ratios.push_back(ours[r] / theirs[r]);
+        std::printf("%-50s %-30s %-24s %s\n", name.c_str(),
+                    (party + " " + Summary(ours, 1e3, "%.0f [%.0f, %.0f]")).c_str(),
+                    (peer + " " + Summary(theirs, 1e3, "%.0f [%.0f, %.0f]")).c_str(),
+                    Summary(ratios, 1, "%.3f [%.3f, %.3f]").c_str());
+      }
+      if (!any_peer) {
+        std::printf("%-50s %-30s\n", name.c_str(),
+                    (party + " " + Summary(ours, 1e3, "%.0f [%.0f, %.0f]")).c_str());
+      }
     }
   }
   return 0;

@@ -7,12 +7,17 @@
 #   DLL      the real i686 Veltrum.dll (mingw) loaded by a Windows build of
 #            the same program under Wine; no peer there, its times stand
 #            beside the 32-bit ones
+# Each Montgomery kernel of KERNELS (default portable,avx2,ifma; those the
+# processor lacks are left out) is timed: natively in the same rounds
+# against the same peer times, the DLL in one process per kernel and round
+# (VELTRUM_KERNEL), the kernels taking turns.
 # Prints lscpu's model and the load (uptime) before and after each part.
 # Builds in build-veltrum-ratio{64,32,win}; installs what is missing first
 # (scripts/setup.sh bench). Takes several minutes per round. BUILD_ONLY=1
 # only builds; WINE_DIR (default build-veltrum-ratiowin) holds the Wine
 # prefix, so that two runs can share the builds but not a wineserver.
-#   ROUNDS=3 PRIMES=50 PARTS="64 32 dll" bash veltrum/bench/run-ratio-bench.sh
+#   ROUNDS=3 PRIMES=50 PARTS="64 32 dll" KERNELS=portable,avx2,ifma \
+#     bash veltrum/bench/run-ratio-bench.sh
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 bash scripts/setup.sh bench
@@ -23,6 +28,8 @@ parts=${PARTS:-64 32 dll}
 jobs=${JOBS:-2}
 build_only=${BUILD_ONLY:-0}
 wine_dir=${WINE_DIR:-build-veltrum-ratiowin}
+kernels=${KERNELS:-portable,avx2,ifma}
+only=${CASE:-}  # run only the cases whose names contain this text
 
 lscpu | grep 'Model name' | sed 's/  */ /g'
 load() { echo "load: $(uptime | sed 's/.*load average/load average/')"; }
@@ -36,7 +43,7 @@ for part in $parts; do
       [ "$build_only" = 1 ] && continue
       load
       ./build-veltrum-ratio64/bench/prime_ratio_bench --rounds "$rounds" --primes "$primes" \
-        --label "64-bit, GMP $(pkg-config --modversion gmp), $(openssl version | cut -d' ' -f1-2)"
+        --kernels "$kernels" --case "$only" --label "64-bit, GMP $(pkg-config --modversion gmp), $(openssl version | cut -d' ' -f1-2)"
       ;;
     32)
       PKG_CONFIG_PATH=/usr/lib/i386-linux-gnu/pkgconfig cmake -S veltrum -B build-veltrum-ratio32 \
@@ -46,7 +53,7 @@ for part in $parts; do
       [ "$build_only" = 1 ] && continue
       load
       ./build-veltrum-ratio32/bench/prime_ratio_bench --rounds "$rounds" --primes "$primes" \
-        --label "32-bit (-m32), GMP for i386"
+        --kernels "$kernels" --case "$only" --label "32-bit (-m32), GMP for i386"
       ;;
     dll)
       cmake -S veltrum -B build-veltrum-ratiowin -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -59,9 +66,13 @@ for part in $parts; do
       source scripts/wine-env.sh
       wine_start "$wine_dir"
       load
-      (cd build-veltrum-ratiowin &&
-        wine prime_ratio_bench.exe --rounds "$rounds" --primes "$primes" \
-          --label "i686 Veltrum.dll under Wine ($(wine --version))")
+      for round in $(seq "$rounds"); do
+        for kernel in ${kernels//,/ }; do
+          (cd build-veltrum-ratiowin &&
+            VELTRUM_KERNEL=$kernel wine prime_ratio_bench.exe --rounds 1 --primes "$primes" --case "$only" \
+              --label "i686 Veltrum.dll under Wine ($(wine --version)), round $round")
+        done
+      done
       wine_stop
       ;;
     *) echo "unknown part $part (64, 32 or dll)" >&2; exit 2 ;;

@@ -1,4 +1,7 @@
-// A three-limb sum of word products for the column loops of Montgomery
+// The limb primitives that the rest of the library is built from: sums and
+// differences of limb arrays with their carry or borrow (AddN, SubN and
+// their one-limb tails), written once here and called everywhere else; and
+// a three-limb sum of word products for the column loops of Montgomery
 // multiplication. Written as a double-width sum plus a carry count, GCC and
 // Clang compile each step to one multiplication and an add, add-with-carry,
 // add-with-carry chain, on x86-64 and on i686 alike (intrinsics for the
@@ -9,6 +12,48 @@
 #include "limb.h"
 
 namespace veltrum {
+
+// r = a + b + carry over k limbs; returns the carry out (0 or 1). r may be
+// a or b.
+inline Limb AddN(Limb* r, const Limb* a, const Limb* b, size_t k, Limb carry = 0) {
+  for (size_t i = 0; i < k; ++i) {
+    Wide s = static_cast<Wide>(a[i]) + b[i] + carry;
+    r[i] = Low(s);
+    carry = High(s);
+  }
+  return carry;
+}
+
+// r = a - b - borrow over k limbs; returns the borrow out (0 or 1). r may be
+// a or b.
+inline Limb SubN(Limb* r, const Limb* a, const Limb* b, size_t k, Limb borrow = 0) {
+  for (size_t i = 0; i < k; ++i) {
+    Wide d = static_cast<Wide>(a[i]) - b[i] - borrow;
+    r[i] = Low(d);
+    borrow = High(d) != 0 ? 1 : 0;
+  }
+  return borrow;
+}
+
+// r = a + carry over k limbs (the tail of a sum whose other operand ended);
+// returns the carry out.
+inline Limb AddCarry(Limb* r, const Limb* a, size_t k, Limb carry) {
+  for (size_t i = 0; i < k; ++i) {
+    r[i] = a[i] + carry;
+    carry = r[i] < carry ? 1 : 0;
+  }
+  return carry;
+}
+
+// r = a - borrow over k limbs; returns the borrow out.
+inline Limb SubBorrow(Limb* r, const Limb* a, size_t k, Limb borrow) {
+  for (size_t i = 0; i < k; ++i) {
+    const Limb old = a[i];
+    r[i] = old - borrow;
+    borrow = old < borrow ? 1 : 0;
+  }
+  return borrow;
+}
 
 struct Accumulator {
   Wide low = 0;  // the two low limbs

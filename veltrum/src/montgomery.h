@@ -2,11 +2,11 @@
 // Residues are k-limb arrays < n in Montgomery form (x * R mod n).
 // Multiplication, portable: the product (squares use the symmetric half)
 // and its REDC interleaved column by column: 1.5 k^2 word products for a
-// square, 2 k^2 for a product. Where the processor has AVX-512 IFMA (and
-// the modulus is at most montgomery_ifma.h's limit), products and squares
-// run there instead, on 52-bit digits, and R = 2^(52 d) for the d digits
-// of n; RBits() tells which R is in use. Everything else works on the same
-// k-limb residues either way.
+// square, 2 k^2 for a product. Where the processor has a vector kernel
+// (AVX-512 IFMA, else AVX2) and the modulus suits it, products and squares
+// run there instead, on digits of 52 (IFMA) or 28 or 26 bits (AVX2), and
+// R = 2^(w d) for the d digits of w bits of n; RBits() tells which R is in
+// use. Everything else works on the same k-limb residues either way.
 // Source: P. L. Montgomery, "Modular multiplication without trial division"
 // (1985); the column-by-column interleaving of product and reduction is the
 // product-scanning form described by Koc, Acar and Kaliski (1996).
@@ -19,6 +19,9 @@
 
 namespace veltrum {
 
+// The kernels that multiply residues, from the plainest to the fastest.
+enum class Kernel { kPortable, kAvx2, kIfma };
+
 class Montgomery {
  public:
   using Residue = std::vector<Limb>;  // exactly Size() limbs
@@ -28,15 +31,22 @@ class Montgomery {
 
   size_t Size() const { return k_; }
   size_t RBits() const { return rbits_; }  // R = 2^RBits()
-  bool UsesVectorKernel() const { return vector_; }
-  // Whether Montgomery objects made from now on may use the IFMA kernel
-  // where the processor has it (default: yes, unless the environment sets
-  // VELTRUM_NO_VECTOR_KERNEL). Tests turn it off to cover the portable code
-  // on the same machine.
-  static void AllowVectorKernel(bool allowed);
-  static bool VectorKernelAvailable();
-  const Residue& One() const { return one_; }  // R mod n
-  Residue MinusOne() const;                    // n - (R mod n)
+  // The kernel this object multiplies with: the preferred one where the
+  // modulus's size suits it, else the next plainer one that it suits.
+  Kernel UsedKernel() const { return kernel_; }
+
+  // The kernel that objects made from now on prefer. Chosen once per
+  // process, on first use and safely from any thread: the fastest one the
+  // processor has, unless the environment says VELTRUM_KERNEL=portable,
+  // avx2 or ifma (a kernel the processor lacks falls back to the fastest it
+  // has, with one note on standard error) or VELTRUM_NO_VECTOR_KERNEL=1
+  // (portable). UseKernel overrides it, for tests and side-by-side timings.
+  static Kernel PreferredKernel();
+  static void UseKernel(Kernel kernel);  // requires KernelAvailable(kernel)
+  static bool KernelAvailable(Kernel kernel);
+  static const char* KernelName(Kernel kernel);  // "portable", "avx2", "ifma"
+  const Residue& One() const { return one_; }    // R mod n
+  Residue MinusOne() const;                      // n - (R mod n)
   Residue Zero() const { return Residue(k_, 0); }
 
   void Mul(Residue& r, const Residue& a, const Residue& b) const;
@@ -55,7 +65,7 @@ class Montgomery {
   void Finish(Residue& r, const Accumulator& acc) const;
   void MulVector(Residue& r, const Residue& a, const Residue* b) const;
   bool GreaterOrEqualN(const Limb* a) const;
-  void SubN(Limb* a) const;
+  void SubtractN(Limb* a) const;
 
   size_t k_;
   Residue n_;
@@ -64,14 +74,20 @@ class Montgomery {
   mutable Residue m_;        // REDC multipliers, k limbs
   mutable Residue scratch_;  // result limbs, k limbs
 
-  // The IFMA kernel's state: n as padded 52-bit digits, -1 / n mod 2^52,
-  // and scratch digits and 64-bit words for the conversions.
-  bool vector_ = false;
+  // A vector kernel's state: n as padded digits of digit_bits_ bits,
+  // -1 / n mod 2^digit_bits_, and scratch digits and 64-bit words for the
+  // conversions. The arrays' layouts are the kernel's (montgomery_ifma.h,
+  // montgomery_avx2.h); a digit j sits at index offset_ + j.
+  Kernel kernel_ = Kernel::kPortable;
   size_t rbits_;
+  int digit_bits_ = 0;
   size_t digits_ = 0;
+  size_t offset_ = 0;
+  size_t out_first_ = 0;  // the result's lowest lane in out_digits_
+  size_t out_lanes_ = 0;  // lanes of the result to normalize
   uint64_t k0_ = 0;
-  std::vector<uint64_t> n_digits_;
-  mutable std::vector<uint64_t> a_digits_, b_digits_, out_digits_, words_;
+  std::vector<uint64_t> n_digits_, n_shifted_;
+  mutable std::vector<uint64_t> a_digits_, b_digits_, out_digits_, words_, kernel_scratch_;
 };
 
 }  // namespace veltrum

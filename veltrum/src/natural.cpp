@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "limb_ops.h"
+
 namespace veltrum {
 
 void Normalize(Natural& a) {
@@ -59,26 +61,18 @@ Natural Add(const Natural& a, const Natural& b) {
   const Natural& longer = a.size() >= b.size() ? a : b;
   const Natural& shorter = a.size() >= b.size() ? b : a;
   Natural sum(longer.size() + 1);
-  Limb carry = 0;
-  for (size_t i = 0; i < longer.size(); ++i) {
-    Wide s = static_cast<Wide>(longer[i]) + (i < shorter.size() ? shorter[i] : 0) + carry;
-    sum[i] = Low(s);
-    carry = High(s);
-  }
-  sum[longer.size()] = carry;
+  const size_t k = shorter.size(), rest = longer.size() - k;
+  const Limb carry = AddN(sum.data(), longer.data(), shorter.data(), k);
+  sum[longer.size()] = AddCarry(sum.data() + k, longer.data() + k, rest, carry);
   Normalize(sum);
   return sum;
 }
 
 Natural Sub(const Natural& a, const Natural& b) {
   Natural diff(a.size());
-  Limb borrow = 0;
-  for (size_t i = 0; i < a.size(); ++i) {
-    Limb bi = i < b.size() ? b[i] : 0;
-    Wide d = static_cast<Wide>(a[i]) - bi - borrow;
-    diff[i] = Low(d);
-    borrow = High(d) != 0 ? 1 : 0;
-  }
+  const size_t k = std::min(a.size(), b.size());  // b's limbs past a's are 0, as a >= b
+  const Limb borrow = SubN(diff.data(), a.data(), b.data(), k);
+  SubBorrow(diff.data() + k, a.data() + k, a.size() - k, borrow);
   Normalize(diff);
   return diff;
 }

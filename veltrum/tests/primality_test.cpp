@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "montgomery.h"
@@ -68,41 +71,96 @@ void ProductsAndSquaresMatch(std::mt19937_64& rng, const Montgomery& mont, const
   ASSERT_EQ(ToMpz(ra), a * two_inv % n);
 }
 
-// a * b * R^-1 mod n for random odd moduli of 1 to 70 limbs' worth of bits
-// (up to 7000 bits, past the IFMA kernel's limit), with the IFMA kernel
-// where the processor has it and with the portable code.
+// a * b * R^-1 mod n for random odd moduli of 2 to 7000 bits and a few
+// larger ones (past every vector kernel's limit), with each kernel the
+// processor has forced in turn.
 TEST(VeltrumMontgomery, ProductsAndSquaresMatchGmp) {
   VELTRUM_TRACE_SEED();
   auto rng = SeededRandom("ProductsAndSquaresMatchGmp");
-  struct AllowVector {
-    explicit AllowVector(bool allowed) { Montgomery::AllowVectorKernel(allowed); }
-    ~AllowVector() { Montgomery::AllowVectorKernel(true); }
+  struct Forced {
+    explicit Forced(Kernel kernel) : before(Montgomery::PreferredKernel()) {
+      Montgomery::UseKernel(kernel);
+    }
+    ~Forced() { Montgomery::UseKernel(before); }
+    Kernel before;
   };
-  for (bool vector : {true, false}) {
-    SCOPED_TRACE(vector ? "IFMA kernel allowed" : "portable code");
-    AllowVector allow(vector);
-    if (vector && !Montgomery::VectorKernelAvailable())
-      std::printf("No AVX-512 IFMA here: only the portable code is tested\n");
-    std::vector<unsigned> sizes;
-    for (unsigned bits = 2; bits <= 7000; bits += bits < 200 ? 1 : bits < 1200 ? 13 : 61)
-      sizes.push_back(bits);
-    // Sizes that fill whole vectors of 52-bit digits: a result up to 2n then
-    // carries out of the last digit.
-    for (unsigned bits = 416; bits <= 6656; bits += 416)
-      sizes.insert(sizes.end(), {bits - 1, bits, bits + 1});
+  std::vector<unsigned> sizes;
+  for (unsigned bits = 2; bits <= 7000; bits += bits < 200 ? 1 : bits < 1200 ? 13 : 61)
+    sizes.push_back(bits);
+  // Sizes that fill whole vectors of digits, where a result up to 2n carries
+  // out of the last digit: eight 52-bit digits (IFMA), four 28-bit digits
+  // and four 26-bit digits (AVX2, 26 bits above 127 digits of 28), and the
+  // AVX2 kernel's block of 16 or 32 digits.
+  for (unsigned bits = 416; bits <= 6656; bits += 416)
+    sizes.insert(sizes.end(), {bits - 1, bits, bits + 1});
+  for (unsigned bits = 112; bits <= 3556; bits += 112)
+    sizes.insert(sizes.end(), {bits - 1, bits, bits + 1});
+  for (unsigned bits : {3557u, 3640u, 4160u, 6656u, 8320u, 12480u, 16640u, 16641u})
+    sizes.insert(sizes.end(), {bits - 1, bits, bits + 1});
+  for (Kernel kernel : {Kernel::kIfma, Kernel::kAvx2, Kernel::kPortable}) {
+    if (!Montgomery::KernelAvailable(kernel)) {
+      std::printf("This processor has no %s kernel: not tested\n", Montgomery::KernelName(kernel));
+      continue;
+    }
+    SCOPED_TRACE(std::string("kernel ") + Montgomery::KernelName(kernel));
+    Forced forced(kernel);
     for (unsigned bits : sizes) {
       mpz_class n = RandomBits(rng, bits) | 1;
       if (n < 3) n = 3;
       // Also the largest modulus of each size: its carries reach every digit.
-      if (bits % 5 == 0) n = (mpz_class(1) << bits) - 1;
+      if (bits % 5 == 0 || bits % 28 == 0 || bits % 26 == 0) n = (mpz_class(1) << bits) - 1;
       Montgomery mont(ToNat(n));
-      if (bits >= 3000 && bits <= 6656) {
-        ASSERT_EQ(mont.UsesVectorKernel(), vector && Montgomery::VectorKernelAvailable());
+      // Each kernel serves the sizes of 1024-digit numbers; nothing serves
+      // moduli above 16640 bits but the portable code.
+      if (bits >= 1100 && bits <= 3556) {
+        ASSERT_EQ(mont.UsedKernel(), kernel) << bits;
+      }
+      if (bits > 16640) {
+        ASSERT_EQ(mont.UsedKernel(), Kernel::kPortable) << bits;
       }
       ASSERT_NO_FATAL_FAILURE(ProductsAndSquaresMatch(rng, mont, n));
     }
   }
 }
+
+// The kernel the environment asks for (VELTRUM_KERNEL, else
+// VELTRUM_NO_VECTOR_KERNEL=1 for the portable code) is the one used, where
+// the processor has it; threads that start work at the same time all get
+// the same one. ctest runs this with each setting.
+TEST(VeltrumKernel, ChoiceFollowsTheEnvironment) {
+  const char* asked = std::getenv("VELTRUM_KERNEL");
+  const char* no_vector = std::getenv("VELTRUM_NO_VECTOR_KERNEL");
+  std::vector<Kernel> seen(8);
+  std::vector<std::thread> threads;
+  for (Kernel& kernel : seen) {
+    threads.emplace_back([&kernel] {
+      Montgomery mont(ToNat((mpz_class(1) << 3400) - 1));
+      kernel = mont.UsedKernel();
+    });
+  }
+  for (std::thread& thread : threads)
+    thread.join();
+  const Kernel chosen = Montgomery::PreferredKernel();
+  for (Kernel kernel : seen) {
+    EXPECT_EQ(kernel, chosen);
+  }
+  if (asked != nullptr) {
+    for (Kernel kernel : {Kernel::kPortable, Kernel::kAvx2, Kernel::kIfma}) {
+      if (std::strcmp(asked, Montgomery::KernelName(kernel)) == 0 &&
+          Montgomery::KernelAvailable(kernel)) {
+        EXPECT_EQ(chosen, kernel);
+      }
+    }
+  } else if (no_vector != nullptr && std::strcmp(no_vector, "1") == 0) {
+    EXPECT_EQ(chosen, Kernel::kPortable);
+  } else {
+    EXPECT_TRUE(Montgomery::KernelAvailable(chosen));
+    if (Montgomery::KernelAvailable(Kernel::kIfma)) {
+      EXPECT_EQ(chosen, Kernel::kIfma);
+    }
+  }
+}
+
 // One-word remainders of random numbers of every limb count, by moduli of
 // every width up to the largest, against GMP; and the grouped residues.
 TEST(VeltrumSmallModulus, RemaindersMatchGmp) {

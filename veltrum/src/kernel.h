@@ -1,0 +1,11 @@
+// Which Montgomery kernel this process multiplies large numbers with, for
+// programs that link the library's code and want to show it (the command
+// line's --version): "portable", "avx2" or "ifma". The first call makes the
+// process's choice (montgomery.h) if nothing has made it yet.
+#pragma once
+
+namespace veltrum {
+
+const char* KernelInUse();
+
+}  // namespace veltrum
