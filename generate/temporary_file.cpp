@@ -5,7 +5,17 @@
 
 namespace taravel {
 
+namespace {
 FileStepHook s_fileStepHook = nullptr;
+}  // namespace
+
+void SetFileStepHook(FileStepHook hook) {
+  s_fileStepHook = hook;
+}
+
+int PlantedFileError(FileStep step) {
+  return s_fileStepHook ? s_fileStepHook(step) : 0;
+}
 
 bool TemporaryFileName(const char* target, const char* prefix, bool backslashSeparates,
                        uint64_t seed, char* path, size_t size) {
