@@ -1,3 +1,5 @@
+// The portable part of TemporaryFile (see temporary_file.h): the hidden name
+// beside the target, and the test seam's step hook.
 #include <cstdio>
 #include <cstring>
 
