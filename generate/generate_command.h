@@ -13,7 +13,7 @@ namespace taravel {
 extern const char WelcomeText[];
 
 // The high-resolution counter found by ProbePerformanceCounter: whether it
-// exists, and its ticks per second (1 until probed, and without one).
+// exists, and its ticks per second (1 before the probe, and without one).
 bool HasPerformanceCounter();
 uint64_t PerformanceCounterFrequency();
 
@@ -25,8 +25,8 @@ void ProbePerformanceCounter();
 void RunGenerate(GenerateView& view);
 
 // The test seam of the Generate command: what a test replaces to reach a
-// path that the machine would not take by itself. Each setter puts back
-// the program's own with its default (null, 0, or a new probe).
+// path that the machine would not take by itself. Null or 0 puts back
+// what the programs use.
 //
 // Source of the memory figures checked before a listing is allocated in one
 // buffer; null: QueryAvailableMemory.

@@ -21,11 +21,12 @@ enum class RequestStage {
 
 // The notice of where a request stands. Each step is announced when it
 // begins, with done = 0; a long step is announced again as it advances,
-// with done > 0. done and total count characters of the listing; total is 0
-// where the step has no measure. A listing streamed to its file is
-// collected, rendered and written slice by slice: it is announced as
-// Collecting until its first slice is written, then as Writing after each
-// slice. The left window's own fill is announced by the window.
+// with done > 0. done and total count characters of the listing (or of the
+// sentence); total is 0 where the step has no measure. A listing streamed
+// to its file is collected, rendered and written slice by slice: it is
+// announced as Collecting, then as Writing just before its first slice is
+// written and again after each slice. How far the left window's fill has
+// come only the window knows: its own fill reports that to it.
 struct RequestStep {
   RequestStage stage;
   uint64_t done = 0;
