@@ -1,3 +1,6 @@
+// The command line of the Generate command, MIN MAX [--file] [--print],
+// parsed; arguments shown safely in error messages (see
+// command_line_arguments.h).
 #include "cli/command_line_arguments.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// The command line of the large-number commands, parsed (see
+// large_number_arguments.h).
 #include "cli/large_number_arguments.h"
 
 #include <cstring>

@@ -1,3 +1,6 @@
+// The large-number commands: each number's result computed on the threads
+// asked for (one per processor by default), the lines written in input
+// order (see large_number_commands.h).
 #include "cli/large_number_commands.h"
 
 #include <sched.h>

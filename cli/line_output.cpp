@@ -1,3 +1,5 @@
+// Whole lines to standard output, gathered and written with write(2) (see
+// line_output.h).
 #include "cli/line_output.h"
 
 #include <errno.h>

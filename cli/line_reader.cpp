@@ -1,3 +1,4 @@
+// Lines of standard input for a batch (see line_reader.h).
 #include "cli/line_reader.h"
 
 #include <errno.h>

@@ -1,3 +1,4 @@
+// The stop signals of the large-number commands (see stop_signals.h).
 #include "cli/stop_signals.h"
 
 #include <signal.h>

@@ -8,7 +8,7 @@
 //     MB, and each slice is written as soon as it is rendered, so that any
 //     range, the whole 32-bit one included, is written in bounded memory.
 //     The collect and render times shown are the sums over the slices; after
-//     each slice the view hears how far the listing has come (ShowProgress).
+//     each slice the view hears how far the listing has come (OnRequestStep).
 //   - a listing for the window, and a factorization, are made in one buffer
 //     of exactly the estimated size: check the memory, allocate, collect the
 //     primes (timed), render them (timed), write the file, fill the window.
@@ -40,16 +40,45 @@ const char WelcomeText[] =
     "    Bug reports:      taravel-bugs@example.org\r\n"
     "    Questions:        taravel-users@example.org\r\n";
 
+namespace {
+
+// The counter, probed once at start-up, and the start of the current timed
+// step: the only state that lives between requests.
 bool s_hasCounter = false;
 uint64_t s_counterFrequency = 1;
 int64_t s_counterStart = 0;
+
+// What the test seam can replace.
 AvailableMemoryProbe s_availableMemory = QueryAvailableMemory;
 uint32_t s_listingSliceNumbers = PrimeSlices::DefaultSliceNumbers;
+
+}  // namespace
 
 void ProbePerformanceCounter() {
   uint64_t frequency = 1;
   s_hasCounter = QueryCounterFrequency(&frequency);
   if (s_hasCounter) s_counterFrequency = frequency;
+}
+
+bool HasPerformanceCounter() {
+  return s_hasCounter;
+}
+
+uint64_t PerformanceCounterFrequency() {
+  return s_counterFrequency;
+}
+
+void SetAvailableMemoryProbe(AvailableMemoryProbe probe) {
+  s_availableMemory = probe ? probe : QueryAvailableMemory;
+}
+
+void SetListingSliceNumbers(uint32_t numbers) {
+  s_listingSliceNumbers = numbers ? numbers : PrimeSlices::DefaultSliceNumbers;
+}
+
+void SetPerformanceCounter(bool present, uint64_t frequency) {
+  s_hasCounter = present;
+  s_counterFrequency = frequency;
 }
 
 namespace {
@@ -101,17 +130,20 @@ uint32_t ShownMicroseconds(uint64_t microseconds) {
   return static_cast<uint32_t>(microseconds > 0xFFFFFFFFu ? 0xFFFFFFFFu : microseconds);
 }
 
-// A byte count of any size with comma groups ("2,994,063,470").
+// A byte count of any size with comma groups ("2,994,063,470"), from the
+// groups of FormatThousands: above 32 bits, the count of thousand millions
+// and then the last nine digits, which 1,000,000,000 more groups with their
+// leading zeros ("1,000,063,470" less its "1").
 void FormatByteCount(char* text, size_t size, uint64_t bytes) {
-  char digits[24];
-  const int n =
-      std::snprintf(digits, sizeof digits, "%llu", static_cast<unsigned long long>(bytes));
-  size_t used = 0;
-  for (int i = 0; i < n && used + 2 < size; ++i) {
-    if (i != 0 && (n - i) % 3 == 0) text[used++] = ',';
-    text[used++] = digits[i];
+  constexpr uint32_t Billion = 1000000000;
+  if (bytes <= 0xFFFFFFFFu) {
+    std::snprintf(text, size, "%s", FormatThousands(static_cast<uint32_t>(bytes)));
+    return;
   }
-  text[used] = '\0';
+  FormatByteCount(text, size, bytes / Billion);
+  const size_t used = std::strlen(text);
+  std::snprintf(text + used, size - used, "%s",
+                FormatThousands(Billion + static_cast<uint32_t>(bytes % Billion)) + 1);
 }
 
 void ClearOutputBoxes(GenerateView& view) {
@@ -193,6 +225,7 @@ void ShowNoPrime(GenerateView& view) {
 bool ProduceOutput(GenerateView& view, char* buffer, uint32_t chars, bool factorize) {
   char text[TextSize];
   view.EnableClose(false);
+  view.OnRequestStep({RequestStage::Collecting});
   std::memset(buffer, ' ', static_cast<size_t>(chars) + 1);
 
   StartTimedStep();
@@ -205,6 +238,7 @@ bool ProduceOutput(GenerateView& view, char* buffer, uint32_t chars, bool factor
     return false;
   }
   view.UpdateTipText(IDC_OUTPUT, text);
+  view.OnRequestStep({RequestStage::Rendering});
 
   const bool withLineBreaks = view.m_bTextFile != 0;
   StartTimedStep();
@@ -227,11 +261,13 @@ bool ProduceOutput(GenerateView& view, char* buffer, uint32_t chars, bool factor
   if (view.m_bLeftWindow) {
     if (factorize) {
       std::snprintf(text, TextSize, "\r\n\r\n\t%s", buffer);
+      view.OnRequestStep({RequestStage::FillingWindow, 0, std::strlen(text)});
       view.SetOutputText(text);
     } else {
       // The window shows each digit group as one paragraph, also when the
       // file could not be written after the listing was rendered for it.
       if (withLineBreaks) NewlinesToSpaces(buffer);
+      view.OnRequestStep({RequestStage::FillingWindow, 0, chars});
       view.SetOutputText(buffer);
     }
   }
@@ -261,8 +297,9 @@ void ProduceInOneBuffer(GenerateView& view, uint32_t chars, bool factorize) {
   std::free(buffer);  // the list was released as soon as it was rendered
 }
 
-// Writes each rendered slice, and tells the view how far the listing of
-// chars characters has come; false as soon as the sink wants no more.
+// Writes each rendered slice, and tells the view when the writing begins and
+// how far the listing of chars characters has come after each slice; false
+// as soon as the sink wants no more.
 bool WriteSlices(GenerateView& view, uint32_t chars, PrimeSlices& slices, char* text,
                  ListingSink& sink, uint64_t* collectMicros, uint64_t* renderMicros) {
   ListingRenderer renderer(/*noLineBreaks=*/false);
@@ -275,9 +312,10 @@ bool WriteSlices(GenerateView& view, uint32_t chars, PrimeSlices& slices, char* 
     StartTimedStep();
     char* const end = renderer.Render(run.begin, run.end, text);
     *renderMicros += EndTimedStep();
+    if (written == 0) view.OnRequestStep({RequestStage::Writing, 0, chars});
     if (!sink.Write(text, static_cast<size_t>(end - text))) return false;
     written += static_cast<uint64_t>(end - text);
-    view.ShowProgress(written, chars);
+    view.OnRequestStep({RequestStage::Writing, written, chars});
     std::memset(text, ' ', static_cast<size_t>(end - text));  // spaces for the next slice
   }
 }
@@ -304,6 +342,7 @@ void StreamListingToFile(GenerateView& view, uint32_t chars) {
     return;
   }
   view.EnableClose(false);
+  view.OnRequestStep({RequestStage::Collecting});
   std::memset(text, ' ', textBytes);
   uint64_t collectMicros = 0, renderMicros = 0;
   WriteSlices(view, chars, slices, text, *sink, &collectMicros, &renderMicros);
@@ -337,6 +376,7 @@ void RunGenerate(GenerateView& view) {
   const bool factorize = view.m_nMin == view.m_nMax && view.m_nMax >= 2;
 
   char text[TextSize];
+  view.OnRequestStep({RequestStage::Counting});
   StartTimedStep();
   const uint32_t count = QueryRange(view.m_nMin, view.m_nMax);
   FormatSeconds(text, "%u.%06u s", EndTimedStep());
@@ -377,7 +417,10 @@ void WriteOutputFile(GenerateView& view, const char* text, uint32_t length) {
   std::unique_ptr<ListingSink> sink = view.OpenListing(name, text ? length : 0);
   OutputFileResult result = OpenResult(sink);
   if (result == OutputFileResult::Written) {
-    if (text != nullptr) sink->Write(text, length);
+    if (text != nullptr) {
+      view.OnRequestStep({RequestStage::Writing, 0, length});
+      sink->Write(text, length);
+    }
     result = sink->Finish();
   }
   if (result != OutputFileResult::Written) ReportFileFailure(view, name, result);

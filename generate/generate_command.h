@@ -12,20 +12,10 @@ namespace taravel {
 // The fixed text of the left window whenever it shows no listing.
 extern const char WelcomeText[];
 
-// Process-wide timer state: whether a high-resolution counter exists, its
-// ticks per second (1 until probed) and the start of the current timed step.
-extern bool s_hasCounter;
-extern uint64_t s_counterFrequency;
-extern int64_t s_counterStart;
-
-// Source of the memory figures checked before a listing is allocated in one
-// buffer; QueryAvailableMemory unless a test puts in its own figures.
-using AvailableMemoryProbe = AvailableMemory (*)();
-extern AvailableMemoryProbe s_availableMemory;
-
-// Numbers sieved per slice of a listing that is streamed to its file;
-// PrimeSlices::DefaultSliceNumbers unless a test makes the slices tiny.
-extern uint32_t s_listingSliceNumbers;
+// The high-resolution counter found by ProbePerformanceCounter: whether it
+// exists, and its ticks per second (1 before the probe, and without one).
+bool HasPerformanceCounter();
+uint64_t PerformanceCounterFrequency();
 
 // Start-up probe of the high-resolution counter; runs once, after the engine
 // tables are built and the application object is constructed.
@@ -33,6 +23,21 @@ void ProbePerformanceCounter();
 
 // One whole Generate request (see generate_command.cpp for its steps).
 void RunGenerate(GenerateView& view);
+
+// The test seam of the Generate command: what a test replaces to reach a
+// path that the machine would not take by itself. Null or 0 puts back
+// what the programs use.
+//
+// Source of the memory figures checked before a listing is allocated in one
+// buffer; null: QueryAvailableMemory.
+using AvailableMemoryProbe = AvailableMemory (*)();
+void SetAvailableMemoryProbe(AvailableMemoryProbe probe);
+// Numbers sieved per slice of a listing that is streamed to its file;
+// 0: PrimeSlices::DefaultSliceNumbers. Tiny slices make many of them.
+void SetListingSliceNumbers(uint32_t numbers);
+// A counter of frequency ticks per second (present), or none, in place of
+// the probed one; ProbePerformanceCounter puts the real one back.
+void SetPerformanceCounter(bool present, uint64_t frequency);
 
 // Writes the output file of the current request when view.m_bTextFile is
 // set; text may be null (an empty file). A file that cannot be written is

@@ -10,6 +10,29 @@
 
 namespace taravel {
 
+// The steps of a Generate request, in the order they run.
+enum class RequestStage {
+  Counting,       // counting the primes of the range
+  Collecting,     // collecting the primes (or the factors) for the output
+  Rendering,      // rendering them as the listing's text
+  Writing,        // writing the listing (or the sentence) to its file
+  FillingWindow,  // filling the left window with the listing or the sentence
+};
+
+// The notice of where a request stands. Each step is announced when it
+// begins, with done = 0; a long step is announced again as it advances,
+// with done > 0. done and total count characters of the listing (or of the
+// sentence); total is 0 where the step has no measure. A listing streamed
+// to its file is collected, rendered and written slice by slice: it is
+// announced as Collecting, then as Writing just before its first slice is
+// written and again after each slice. How far the left window's fill has
+// come only the window knows: its own fill reports that to it.
+struct RequestStep {
+  RequestStage stage;
+  uint64_t done = 0;
+  uint64_t total = 0;
+};
+
 class GenerateView {
  public:
   virtual ~GenerateView() = default;
@@ -37,10 +60,8 @@ class GenerateView {
   virtual void Beep() = 0;
   virtual void BringToFront() = 0;
   virtual void ShowNormal() = 0;
-  // Long output is under way: `done` of `total` characters of the listing
-  // are written to the file, or filled into the left window. Called now and
-  // then while it runs; the default shows nothing.
-  virtual void ShowProgress(uint64_t /*done*/, uint64_t /*total*/) {}
+  // Where the request stands (see RequestStep); the default shows nothing.
+  virtual void OnRequestStep(const RequestStep& /*step*/) {}
   // Bytes the left window needs, beyond the listing's buffer of chars + 1
   // bytes, to show a listing of chars characters; 0 for a view without one.
   virtual uint64_t LeftWindowFillBytes(uint32_t /*chars*/) const { return 0; }

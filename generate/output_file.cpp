@@ -1,3 +1,6 @@
+// The listing file (see output_file.h): CR LF added while the text is
+// gathered in two staging blocks, one written by the file's own thread while
+// the other fills; the temporary file renamed over the target at the end.
 #include "generate/output_file.h"
 
 #include <algorithm>

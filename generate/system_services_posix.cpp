@@ -1,3 +1,7 @@
+// The kernel services of the Generate command on Linux: CLOCK_MONOTONIC as
+// the counter (in nanoseconds), and the memory a listing can have: the
+// kernel's MemAvailable, the address space left under RLIMIT_AS, and the
+// room left under the control group's memory.max.
 #include <sys/resource.h>
 #include <sys/sysinfo.h>
 #include <time.h>

@@ -1,3 +1,6 @@
+// The kernel services of the Generate command on Windows: the performance
+// counter, and GlobalMemoryStatus for the physical memory and the address
+// space a 32-bit process has left.
 #include <windows.h>
 
 #include "generate/system_services.h"

@@ -1,3 +1,5 @@
+// The portable part of TemporaryFile (see temporary_file.h): the hidden name
+// beside the target, and the test seam's step hook.
 #include <cstdio>
 #include <cstring>
 
@@ -5,7 +7,17 @@
 
 namespace taravel {
 
+namespace {
 FileStepHook s_fileStepHook = nullptr;
+}  // namespace
+
+void SetFileStepHook(FileStepHook hook) {
+  s_fileStepHook = hook;
+}
+
+int PlantedFileError(FileStep step) {
+  return s_fileStepHook ? s_fileStepHook(step) : 0;
+}
 
 bool TemporaryFileName(const char* target, const char* prefix, bool backslashSeparates,
                        uint64_t seed, char* path, size_t size) {

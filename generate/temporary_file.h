@@ -64,12 +64,15 @@ class TemporaryFile {
 // A test seam: the steps of a TemporaryFile that can fail, and a hook that
 // is asked before each of them. The hook returns 0 to let the step run, or
 // an error number that the step then fails with, as if the system had
-// refused it. Null (the default) in the programs. Write is asked once per
-// call, from whichever thread writes; Rename is asked with the termination
-// signals blocked, just before the complete file takes the target's name.
+// refused it. None in the programs. Write is asked once per call, from
+// whichever thread writes; Rename is asked with the termination signals
+// blocked, just before the complete file takes the target's name.
 enum class FileStep { CreateUnnamed, CreateNamed, Write, Close, Rename };
 using FileStepHook = int (*)(FileStep step);
-extern FileStepHook s_fileStepHook;
+// Puts in hook (null: none). Set it while no file is being written.
+void SetFileStepHook(FileStepHook hook);
+// 0, or the error number that the hook plants for step.
+int PlantedFileError(FileStep step);
 
 // The name of a temporary file for target: in the same folder (the part up
 // to the last '/', or also '\\' where that separates folders), prefix, the

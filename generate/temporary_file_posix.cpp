@@ -49,11 +49,6 @@ class TerminationSignalsBlocked {
   sigset_t saved_;
 };
 
-// 0, or the error number that the test seam plants for step.
-int PlantedError(FileStep step) {
-  return s_fileStepHook ? s_fileStepHook(step) : 0;
-}
-
 // A hidden name beside target, "dir/.name.XXXXXX.part", drawn from the
 // clock, the process id and the attempt.
 bool TemporaryName(const char* target, unsigned attempt, char* path, size_t size) {
@@ -113,7 +108,7 @@ bool TemporaryFile::Create(const char* target) {
   else
     snprintf(folder, sizeof folder, "%.*s", static_cast<int>(slash == target ? 1 : slash - target),
              target);
-  errno = PlantedError(FileStep::CreateUnnamed);
+  errno = PlantedFileError(FileStep::CreateUnnamed);
   const int fd =
       errno != 0 ? -1 : AboveStandardStreams(open(folder, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
   if (fd >= 0) {
@@ -139,7 +134,7 @@ bool TemporaryFile::CreateNamed() {
       return false;
     }
     const TerminationSignalsBlocked blocked;
-    errno = PlantedError(FileStep::CreateNamed);
+    errno = PlantedFileError(FileStep::CreateNamed);
     const int fd =
         errno != 0 ? -1 : open(path_, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0) {
@@ -160,7 +155,7 @@ bool TemporaryFile::CreateNamed() {
 
 bool TemporaryFile::Write(const void* data, size_t length) {
   if (handle_ < 0) return false;
-  if (const int planted = PlantedError(FileStep::Write)) {
+  if (const int planted = PlantedFileError(FileStep::Write)) {
     error_ = planted;
     return false;
   }
@@ -206,7 +201,7 @@ bool TemporaryFile::GiveName() {
 bool TemporaryFile::Close() {
   if (handle_ < 0) return false;
   const int fd = static_cast<int>(handle_);
-  if (const int planted = PlantedError(FileStep::Close)) {
+  if (const int planted = PlantedFileError(FileStep::Close)) {
     if (error_ == 0) error_ = planted;
   } else if (error_ == 0 && unnamed_) {
     GiveName();
@@ -221,7 +216,7 @@ bool TemporaryFile::Commit() {
   if (handle_ >= 0 || !pending_) return false;
   const TerminationSignalsBlocked blocked;
   if (error_ == 0) error_ = ReplaceRefused(target_);
-  if (error_ == 0) error_ = PlantedError(FileStep::Rename);
+  if (error_ == 0) error_ = PlantedFileError(FileStep::Rename);
   if (error_ == 0 && rename(path_, target_) == 0) {
     pending_ = false;
     s_hasPending = 0;

@@ -28,11 +28,6 @@ void SetPending(const char* path, HANDLE file) {
   s_pendingHandle = file;
 }
 
-// 0, or the error number that the test seam plants for step.
-int PlantedError(FileStep step) {
-  return s_fileStepHook ? s_fileStepHook(step) : 0;
-}
-
 // 0 when target may be replaced; ERROR_ACCESS_DENIED for an earlier file
 // marked read-only, which opening it for writing would refuse.
 int ReplaceRefused(const char* target) {
@@ -73,7 +68,7 @@ bool TemporaryFile::Create(const char* target) {
       return false;
     }
     // CREATE_NEW fails on any existing name, a link included.
-    const DWORD planted = static_cast<DWORD>(PlantedError(FileStep::CreateNamed));
+    const DWORD planted = static_cast<DWORD>(PlantedFileError(FileStep::CreateNamed));
     const HANDLE file =
         planted != 0 ? INVALID_HANDLE_VALUE
                      : CreateFileA(path_, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
@@ -96,7 +91,7 @@ bool TemporaryFile::Create(const char* target) {
 
 bool TemporaryFile::Write(const void* data, size_t length) {
   if (handle_ == -1) return false;
-  if (const int planted = PlantedError(FileStep::Write)) {
+  if (const int planted = PlantedFileError(FileStep::Write)) {
     error_ = planted;
     return false;
   }
@@ -120,7 +115,7 @@ bool TemporaryFile::Close() {
   const HANDLE file = AsHandle(handle_);
   handle_ = -1;
   s_pendingHandle = INVALID_HANDLE_VALUE;
-  const int planted = PlantedError(FileStep::Close);
+  const int planted = PlantedFileError(FileStep::Close);
   if (CloseHandle(file) && planted == 0) return true;
   if (error_ == 0) error_ = planted != 0 ? planted : static_cast<int>(GetLastError());
   return false;
@@ -131,7 +126,7 @@ bool TemporaryFile::Commit() {
   pending_ = false;
   s_hasPending = false;
   if (error_ == 0) error_ = ReplaceRefused(target_);
-  if (error_ == 0) error_ = PlantedError(FileStep::Rename);
+  if (error_ == 0) error_ = PlantedFileError(FileStep::Rename);
   // The file was hidden while it was written; the target is a plain file.
   const DWORD attributes = GetFileAttributesA(path_);
   if (error_ == 0 && attributes != INVALID_FILE_ATTRIBUTES &&

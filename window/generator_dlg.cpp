@@ -410,8 +410,9 @@ void CGeneratorDlg::FillListing(const char* text, size_t length) {
   // its text back when the fill is done.
   const std::string caption = win::GetWindowTextOf(GetDlgItem(IDC_OUTPUT_GROUP));
   m_nProgressPercent = kNoProgress;
-  taravel::StreamListing(edit, text, length, metrics,
-                         [this](size_t done, size_t total) { ShowProgress(done, total); });
+  taravel::StreamListing(edit, text, length, metrics, [this](size_t done, size_t total) {
+    OnRequestStep({taravel::RequestStage::FillingWindow, done, total});
+  });
   if (m_nProgressPercent != kNoProgress) SetItemText(IDC_OUTPUT_GROUP, caption.c_str());
 }
 
@@ -476,6 +477,10 @@ void CGeneratorDlg::BringToFront() {
 void CGeneratorDlg::ShowNormal() {
   ::ShowWindow(m_hWnd, SW_SHOWNORMAL);
   SendMessage(WM_SETCURSOR, 0, 0);
+}
+
+void CGeneratorDlg::OnRequestStep(const taravel::RequestStep& step) {
+  if (step.done != 0) ShowProgress(step.done, step.total);
 }
 
 void CGeneratorDlg::ShowProgress(uint64_t done, uint64_t total) {

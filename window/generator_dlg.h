@@ -54,10 +54,10 @@ class CGeneratorDlg : public win::CDialog, public taravel::GenerateView {
   void Beep() override;
   void BringToFront() override;
   void ShowNormal() override;
-  // "Output: 37%" in the caption of the "Output" group; now and then the
-  // waiting paint and timer messages (never input) are handled, so that the
-  // window stays painted and answers what other threads and processes send.
-  void ShowProgress(uint64_t done, uint64_t total) override;
+  // A step that has advanced (a long write of the file, a long fill of the
+  // left window) shows its share in the caption; other notices show
+  // nothing.
+  void OnRequestStep(const taravel::RequestStep& step) override;
   uint64_t LeftWindowFillBytes(uint32_t chars) const override;
 
   // Most characters of a listing that the left window takes; a longer one
@@ -88,6 +88,10 @@ class CGeneratorDlg : public win::CDialog, public taravel::GenerateView {
   void OnRangeKillFocus();
   void SetTopmost();
   bool IsTopmost() const;
+  // "Output: 37%" in the caption of the "Output" group; now and then the
+  // waiting paint and timer messages (never input) are handled, so that the
+  // window stays painted and answers what other threads and processes send.
+  void ShowProgress(uint64_t done, uint64_t total);
   // Streams a listing into the left window, one paragraph per line.
   void FillListing(const char* text, size_t length);
   // Messages that would start something while a request runs.

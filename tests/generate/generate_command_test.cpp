@@ -66,9 +66,22 @@ class RecordingView final : public GenerateView {
   void BringToFront() override { Record("BringToFront"); }
   void ShowNormal() override { Record("ShowNormal"); }
   // Kept apart from the calls: a listing reports its progress any number
-  // of times.
-  void ShowProgress(uint64_t done, uint64_t total) override { progress.push_back({done, total}); }
+  // of times. progress: the advances of the streamed write.
+  void OnRequestStep(const RequestStep& step) override {
+    steps.push_back(step);
+    if (step.stage == RequestStage::Writing && step.done != 0)
+      progress.push_back({step.done, step.total});
+  }
+  std::vector<RequestStep> steps;
   std::vector<std::pair<uint64_t, uint64_t>> progress;
+
+  // The stages announced, a stage announced again in a row counted once.
+  std::vector<RequestStage> Stages() const {
+    std::vector<RequestStage> stages;
+    for (const RequestStep& step : steps)
+      if (stages.empty() || stages.back() != step.stage) stages.push_back(step.stage);
+    return stages;
+  }
 
   size_t Count(const std::string& prefix) const {
     size_t n = 0;
@@ -101,16 +114,15 @@ class GenerateCommand : public ::testing::Test {
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     std::filesystem::current_path(dir_);
-    s_hasCounter = false;
-    s_counterFrequency = 1;
-    s_availableMemory = QueryAvailableMemory;
+    SetPerformanceCounter(false, 1);
+    SetAvailableMemoryProbe(nullptr);
   }
   void TearDown() override {
     std::filesystem::current_path(saved_);
     std::filesystem::remove_all(dir_);
-    s_fileStepHook = nullptr;
-    s_availableMemory = QueryAvailableMemory;
-    s_listingSliceNumbers = PrimeSlices::DefaultSliceNumbers;
+    SetFileStepHook(nullptr);
+    SetAvailableMemoryProbe(nullptr);
+    SetListingSliceNumbers(0);
     ProbePerformanceCounter();
   }
 
@@ -257,7 +269,7 @@ TEST_F(GenerateCommand, RangesWithoutPrimes) {
 }
 
 TEST_F(GenerateCommand, ListingLargerThanTheAvailableMemory) {
-  s_availableMemory = TinyMemory;
+  SetAvailableMemoryProbe(TinyMemory);
   const RecordingView view = Run(0, 4294967295u, true, true);
   EXPECT_EQ(view.items.at(IDC_COUNT), "203,280,221");
   EXPECT_EQ(view.tips.at(IDC_LEFT_WINDOW), "2,178,719,354 character(s)");
@@ -287,8 +299,7 @@ bool IsSecondsOrMore(const std::string& text, const std::string& prefix,
 }
 
 TEST_F(GenerateCommand, TimesOfASecondOrMoreReadRight) {
-  s_hasCounter = true;
-  s_counterFrequency = 1;  // every tick now counts as a second
+  SetPerformanceCounter(true, 1);  // every tick now counts as a second
   const RecordingView view = Run(1, 100, true, false);
   EXPECT_TRUE(IsSecondsOrMore(view.items.at(IDC_TIMER), "", " s")) << view.items.at(IDC_TIMER);
   EXPECT_TRUE(IsSecondsOrMore(view.tips.at(IDC_OUTPUT), "Generate prime numbers: ", "s"))
@@ -336,7 +347,7 @@ TEST_F(GenerateCommand, UnbuiltTablesServeNoRequest) {
       pages * static_cast<uint64_t>(sysconf(_SC_PAGESIZE)) + (647ull << 20) + (180ull << 20);
   const rlimit limit{room, room};
   setrlimit(RLIMIT_AS, &limit);
-  s_availableMemory = probe;
+  SetAvailableMemoryProbe(probe);
   RecordingView view;
   view.m_nMin = 3000000000u;
   view.m_nMax = 4294967295u;
@@ -380,20 +391,20 @@ TEST_F(GenerateCommand, StreamedFileIsTheOneBufferFile) {
       {4294967291u, 4294967291u, 30},  // a single number
       {1000000, 1000000, 30},
   };
-  s_availableMemory = TinyMemory;  // the streamed path does not need the one buffer
+  SetAvailableMemoryProbe(TinyMemory);  // the streamed path does not need the one buffer
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message()
                  << "[" << c.min << ", " << c.max << "], slices of " << c.sliceNumbers);
-    s_listingSliceNumbers = c.sliceNumbers;
+    SetListingSliceNumbers(c.sliceNumbers);
     const RecordingView streamed = Run(c.min, c.max, true, false);
     EXPECT_EQ(streamed.m_bTextFile, 1);
     const std::string name =
         c.min == c.max ? "P_" + test::Grouped(c.max) + ".txt"
                        : "P[" + std::to_string(c.min) + "," + std::to_string(c.max) + "].txt";
     std::filesystem::rename(name, "streamed.txt");
-    s_availableMemory = PlentyOfMemory;
+    SetAvailableMemoryProbe(PlentyOfMemory);
     const RecordingView whole = Run(c.min, c.max, true, true);
-    s_availableMemory = TinyMemory;
+    SetAvailableMemoryProbe(TinyMemory);
     EXPECT_TRUE(test::SameFileContent("streamed.txt", name));
     // Both paths share the renderer: the primes of the oracle in the
     // reference layout catch a fault common to both.
@@ -423,6 +434,21 @@ TEST_F(GenerateCommand, StreamedFileIsTheOneBufferFile) {
         }
       }
       EXPECT_EQ(streamed.progress.back().first, chars);
+    }
+    // The steps each path announces, in order (repeats of a step folded):
+    // the stream collects, renders and writes slice by slice.
+    using S = RequestStage;
+    const std::vector<S> wholeSteps = {S::Counting, S::Collecting, S::Rendering, S::Writing,
+                                       S::FillingWindow};
+    // A factorization is made in one buffer on both paths, without the window
+    // here.
+    const std::vector<S> streamedSteps =
+        c.min == c.max ? std::vector<S>{S::Counting, S::Collecting, S::Rendering, S::Writing}
+                       : std::vector<S>{S::Counting, S::Collecting, S::Writing};
+    EXPECT_EQ(streamed.Stages(), streamedSteps);
+    EXPECT_EQ(whole.Stages(), wholeSteps);
+    if (c.min != c.max) {  // the listing, written and shown
+      EXPECT_EQ(whole.steps[3].total, whole.steps[4].total);
     }
     EXPECT_EQ(streamed.Count("SetItemText(1005, Output: 0.000ms)"), 1u);
     EXPECT_EQ(streamed.tips.at(IDC_OUTPUT)
@@ -565,8 +591,8 @@ TEST_F(OutputFileFaults, PlantedFailuresKeepTheEarlierFile) {
       {"nothing", {FileStep::Write, 0, 0}, nullptr},
   };
   const char* const name = "P[1,10000000].txt";
-  s_fileStepHook = PlantFault;
-  s_availableMemory = PlentyOfMemory;
+  SetFileStepHook(PlantFault);
+  SetAvailableMemoryProbe(PlentyOfMemory);
   for (const bool namedOnly : {false, true}) {
     for (const bool window : {false, true}) {
       for (const Case& c : cases) {
@@ -608,14 +634,14 @@ TEST_F(OutputFileFaults, PlantedFailuresKeepTheEarlierFile) {
   s_namedOnly = namedOnly;
   s_plant = {step, 1, 0};
   s_stepCalls = 0;
-  s_fileStepHook = [](FileStep at) -> int {
+  SetFileStepHook([](FileStep at) -> int {
     if (at == FileStep::CreateUnnamed && s_namedOnly) return EOPNOTSUPP;
     if (at == s_plant.step && ++s_stepCalls == 1) {
       kill(getpid(), SIGINT);
       usleep(200000);  // the signal finds a thread that takes it meanwhile
     }
     return 0;
-  };
+  });
   RecordingView view;
   view.m_nMin = 1;
   view.m_nMax = 10000000;

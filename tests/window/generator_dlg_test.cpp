@@ -458,10 +458,9 @@ TEST_F(GenerateTest, FileThatCannotBeCreatedIsReportedAndTheBoxCleared) {
 }
 
 TEST_F(GenerateTest, ListingLargerThanTheAvailableMemoryIsRefused) {
-  const auto saved = taravel::s_availableMemory;
-  taravel::s_availableMemory = [] {
+  taravel::SetAvailableMemoryProbe([] {
     return taravel::AvailableMemory{100000, taravel::NoMemoryLimit, taravel::NoMemoryLimit};
-  };
+  });
   SetRange("0", "4294967295");
   Tick(IDC_LEFT_WINDOW);
   ASSERT_TRUE(Topmost());
@@ -469,7 +468,7 @@ TEST_F(GenerateTest, ListingLargerThanTheAvailableMemoryIsRefused) {
   DialogWatcher watcher;
   Click(IDOK);
   Pump();
-  taravel::s_availableMemory = saved;
+  taravel::SetAvailableMemoryProbe(nullptr);
 
   ASSERT_EQ(watcher.seen.size(), 1u);
   EXPECT_EQ(watcher.seen[0].caption, "out of memory");

@@ -1,0 +1,47 @@
+// The text of taravel --help (see usage_text.h).
+#include "cli/usage_text.h"
+
+namespace taravel {
+
+const char UsageText[] =
+    "Usage: taravel MIN MAX [--file] [--print]\n"
+    "  or:  taravel --next|--previous|--is-prime N... [--threads T] [--verbose]\n"
+    "  or:  taravel --random BITS [--count K] [--threads T] [--verbose]\n"
+    "Count the primes p with MIN <= p <= MAX (0 <= MIN <= MAX <= 4294967295) and\n"
+    "show the time and the exact size of their listing. When MIN = MAX, factorize it.\n"
+    "\n"
+    "  --file     write the listing to P[MIN,MAX].txt (P_N.txt when MIN = MAX, with\n"
+    "             N in comma groups) in the current directory, lines ending in CR LF\n"
+    "  --print    write the listing (or the factorization) to standard output;\n"
+    "             all other output then goes to standard error\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n"
+    "\n"
+    "Large numbers, of up to 1024 digits:\n"
+    "  --next N...      the least prime greater than each N\n"
+    "  --previous N...  the greatest prime less than each N (none for N <= 2: exit 1)\n"
+    "  --is-prime N...  \"prime\" or \"composite\" for each N, \"neither\" for 0 and 1:\n"
+    "                   exact below 2^32, above it trial division and the Baillie-PSW\n"
+    "                   probable-prime test (strong base 2, strong Lucas; no\n"
+    "                   pseudoprime known, none below 2^64)\n"
+    "  --random BITS    a random prime of exactly BITS bits (2 to 16384), drawn\n"
+    "                   uniformly from the system's random source\n"
+    "  --count K        K random primes, each drawn afresh (with --random)\n"
+    "  --threads T      use T threads (default: one per processor); a single --next\n"
+    "                   or --previous tests its candidates on all of them\n"
+    "  --verbose        show each result's bits, digits, delta and time on standard\n"
+    "                   error\n"
+    "N is a decimal integer, AeB (A * 10^B), or an expression of these with ^, *,\n"
+    "+, - and parentheses, such as 10^1023+12345 or '(2^61-1)*(2^89-1)' (quote *\n"
+    "and parentheses for the shell); a value of more than 1024 digits is refused.\n"
+    "N = - reads the numbers from standard input, one per line. Results go to\n"
+    "standard output, one line each, in input order; a bad line is reported on\n"
+    "standard error with its line number and gives no result line.\n"
+    "--random, --count and --threads take the next argument as their value;\n"
+    "\"--\" ends the options. Refused: two commands, a command with MIN MAX, --file\n"
+    "or --print, --count without --random, --threads 0.\n"
+    "\n"
+    "Exit status: 0 done, 1 the request failed (file, memory, standard output, a\n"
+    "bad line, no prime below N), 2 bad arguments.\n";
+
+}  // namespace taravel
