@@ -169,7 +169,7 @@ bool CGeneratorDlg::IsRefusedWhileBusy(UINT msg) {
 
 bool CGeneratorDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   if (HandleIconMessage(m_hIcon, msg, result)) return true;
-  // While a request runs, ShowProgress lets only paint and timer messages
+  // While a request runs, OnRequestStep lets only paint and timer messages
   // through, but what other threads and processes send arrives too.
   if (m_bBusy && IsRefusedWhileBusy(msg)) {
     result = 0;
