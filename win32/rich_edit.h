@@ -12,6 +12,12 @@ namespace win {
 // Loads riched20.dll once so that dialog templates can use RichEdit20A.
 bool InitRichEdit();
 
+// The logical font that the control makes from a character format on the
+// device dc: the height in twips to pixels, truncated, and negative, so that
+// it is the height of the characters; weight, slant, underline, strike-out,
+// character set, pitch and face from the format.
+LOGFONTA LogFontOfFormat(const CHARFORMATA& format, HDC dc);
+
 class CRichEditCtrl : public CWindow {
  public:
   void LimitText(LONG maxChars) const { SendMessage(EM_EXLIMITTEXT, 0, maxChars); }

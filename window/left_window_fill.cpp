@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "text/prime_list_text.h"
+#include "win32/rich_edit.h"
 
 namespace taravel {
 
@@ -107,16 +108,8 @@ bool IsListingText(const char* text, size_t length) {
 ListingMetrics MeasureListing(HWND edit, const CHARFORMATA& format, bool scrollBarWillShow) {
   ListingMetrics metrics;
   HDC dc = ::GetDC(edit);
-  // The font as the control makes it from the character format: the
-  // height in twips to pixels, truncated.
-  LOGFONTA font{};
-  font.lfHeight = -static_cast<LONG>(format.yHeight * ::GetDeviceCaps(dc, LOGPIXELSY) / 1440);
-  font.lfWeight = (format.dwEffects & CFE_BOLD) ? FW_BOLD : FW_NORMAL;
-  font.lfItalic = (format.dwEffects & CFE_ITALIC) ? TRUE : FALSE;
-  font.lfCharSet = format.bCharSet;
-  font.lfPitchAndFamily = format.bPitchAndFamily;
-  std::memcpy(font.lfFaceName, format.szFaceName, sizeof font.lfFaceName);
-  font.lfFaceName[LF_FACESIZE - 1] = '\0';
+  // The font as the control makes it from the character format.
+  const LOGFONTA font = win::LogFontOfFormat(format, dc);
   HFONT handle = ::CreateFontIndirectA(&font);
   HGDIOBJ previous = ::SelectObject(dc, handle);
   INT widths[10] = {};

@@ -99,20 +99,9 @@ void CNumberEdit::OnRButtonDown() {
 }
 
 LOGFONTA CNumberEdit::FontForDialog(const CHARFORMATA& format) const {
-  LOGFONTA font;
-  std::memset(&font, 0, sizeof font);
   HDC dc = ::GetDC(m_hWnd);
-  // The height as the control makes its font: twips to pixels, truncated;
-  // negative, so that it is the height of the characters.
-  font.lfHeight = -static_cast<LONG>(format.yHeight * ::GetDeviceCaps(dc, LOGPIXELSY) / 1440);
-  font.lfWeight = (format.dwEffects & CFE_BOLD) ? FW_BOLD : FW_NORMAL;
-  font.lfItalic = (format.dwEffects & CFE_ITALIC) ? TRUE : FALSE;
-  font.lfUnderline = (format.dwEffects & CFE_UNDERLINE) ? TRUE : FALSE;
-  font.lfStrikeOut = (format.dwEffects & CFE_STRIKEOUT) ? TRUE : FALSE;
-  font.lfCharSet = format.bCharSet;
-  font.lfPitchAndFamily = format.bPitchAndFamily;
-  std::memcpy(font.lfFaceName, format.szFaceName, sizeof font.lfFaceName);
-  font.lfFaceName[LF_FACESIZE - 1] = '\0';
+  // The font the control makes of the format.
+  LOGFONTA font = win::LogFontOfFormat(format, dc);
 
   // The face and character set that the system picked for that request:
   // the family name of the font's file where it has one (an alias keeps
