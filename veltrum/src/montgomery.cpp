@@ -130,7 +130,8 @@ Kernel ChosenKernel() {
     for (Kernel kernel : {Kernel::kPortable, Kernel::kMulx, Kernel::kAvx2, Kernel::kIfma}) {
       if (std::strcmp(asked, Montgomery::KernelName(kernel)) != 0) continue;
       if (Montgomery::KernelAvailable(kernel)) return kernel;
-      std::fprintf(stderr, "Veltrum: VELTRUM_KERNEL=%s, but this processor lacks it; using %s\n",
+      std::fprintf(stderr,
+                   "Veltrum: VELTRUM_KERNEL=%s, but this processor or build lacks it; using %s\n",
                    asked, Montgomery::KernelName(Fastest()));
       return Fastest();
     }
