@@ -32,7 +32,7 @@ int main() {
   using veltrum::Kernel;
   std::mt19937_64 rng(20261213);
   std::vector<Kernel> kernels;
-  for (Kernel kernel : {Kernel::kIfma, Kernel::kAvx2, Kernel::kPortable}) {
+  for (Kernel kernel : {Kernel::kIfma, Kernel::kAvx2, Kernel::kMulx, Kernel::kPortable}) {
     if (Montgomery::KernelAvailable(kernel)) kernels.push_back(kernel);
   }
   std::printf("%d-bit limbs; microseconds per square / per product, median of 5\n", kLimbBits);

@@ -24,7 +24,7 @@
 // one); the Windows build prints what the environment asked for.
 //
 //   prime_ratio_bench [--rounds N] [--primes N] [--no-openssl] [--label TEXT]
-//                     [--kernels portable,avx2,ifma] [--case TEXT]
+//                     [--kernels portable,mulx,avx2,ifma] [--case TEXT]
 // (--case runs only the cases whose names contain TEXT.)
 #include <algorithm>
 #include <cstdio>
@@ -227,7 +227,7 @@ int main(int argc, char** argv) {
     } else {
       std::fprintf(stderr,
                    "usage: %s [--rounds N] [--primes N] [--no-openssl] [--label TEXT] "
-                   "[--kernels portable,avx2,ifma]\n",
+                   "[--kernels portable,mulx,avx2,ifma]\n",
                    argv[0]);
       return 2;
     }
@@ -249,8 +249,8 @@ int main(int argc, char** argv) {
     size_t end = std::min(kernel_list.find(',', at), kernel_list.size());
     const std::string name = kernel_list.substr(at, end - at);
     bool known = false;
-    for (veltrum::Kernel k :
-         {veltrum::Kernel::kPortable, veltrum::Kernel::kAvx2, veltrum::Kernel::kIfma}) {
+    for (veltrum::Kernel k : {veltrum::Kernel::kPortable, veltrum::Kernel::kMulx,
+                              veltrum::Kernel::kAvx2, veltrum::Kernel::kIfma}) {
       if (name != veltrum::Montgomery::KernelName(k)) continue;
       known = true;
       if (veltrum::Montgomery::KernelAvailable(k)) {

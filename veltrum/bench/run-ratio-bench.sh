@@ -7,7 +7,7 @@
 #   DLL      the real i686 Veltrum.dll (mingw) loaded by a Windows build of
 #            the same program under Wine; no peer there, its times stand
 #            beside the 32-bit ones
-# Each Montgomery kernel of KERNELS (default portable,avx2,ifma; those the
+# Each Montgomery kernel of KERNELS (default portable,mulx,avx2,ifma; those the
 # processor lacks are left out) is timed: natively in the same rounds
 # against the same peer times, the DLL in one process per kernel and round
 # (VELTRUM_KERNEL), the kernels taking turns.
@@ -16,7 +16,7 @@
 # (scripts/setup.sh bench). Takes several minutes per round. BUILD_ONLY=1
 # only builds; WINE_DIR (default build-veltrum-ratiowin) holds the Wine
 # prefix, so that two runs can share the builds but not a wineserver.
-#   ROUNDS=3 PRIMES=50 PARTS="64 32 dll" KERNELS=portable,avx2,ifma \
+#   ROUNDS=3 PRIMES=50 PARTS="64 32 dll" KERNELS=portable,mulx,avx2,ifma \
 #     bash veltrum/bench/run-ratio-bench.sh
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -28,7 +28,7 @@ parts=${PARTS:-64 32 dll}
 jobs=${JOBS:-2}
 build_only=${BUILD_ONLY:-0}
 wine_dir=${WINE_DIR:-build-veltrum-ratiowin}
-kernels=${KERNELS:-portable,avx2,ifma}
+kernels=${KERNELS:-portable,mulx,avx2,ifma}
 only=${CASE:-}  # run only the cases whose names contain this text
 
 lscpu | grep 'Model name' | sed 's/  */ /g'
@@ -68,6 +68,7 @@ for part in $parts; do
       load
       for round in $(seq "$rounds"); do
         for kernel in ${kernels//,/ }; do
+          [ "$kernel" = mulx ] && continue  # 64-bit limbs only; the DLL's are 32 bits
           (cd build-veltrum-ratiowin &&
             VELTRUM_KERNEL=$kernel wine prime_ratio_bench.exe --rounds 1 --primes "$primes" --case "$only" \
               --label "i686 Veltrum.dll under Wine ($(wine --version)), round $round")

@@ -10,6 +10,7 @@
 #include "kernel.h"
 #include "montgomery_avx2.h"
 #include "montgomery_ifma.h"
+#include "montgomery_mulx.h"
 
 namespace veltrum {
 
@@ -115,6 +116,7 @@ bool Enabled(const char* name) {
 Kernel Fastest() {
   if (Montgomery::KernelAvailable(Kernel::kIfma)) return Kernel::kIfma;
   if (kAvx2Pays && Montgomery::KernelAvailable(Kernel::kAvx2)) return Kernel::kAvx2;
+  if (Montgomery::KernelAvailable(Kernel::kMulx)) return Kernel::kMulx;
   return Kernel::kPortable;
 }
 
@@ -125,14 +127,16 @@ Kernel ChosenKernel() {
     const char* asked = std::getenv("VELTRUM_KERNEL");
     if (asked == nullptr || *asked == '\0')
       return Enabled("VELTRUM_NO_VECTOR_KERNEL") ? Kernel::kPortable : Fastest();
-    for (Kernel kernel : {Kernel::kPortable, Kernel::kAvx2, Kernel::kIfma}) {
+    for (Kernel kernel : {Kernel::kPortable, Kernel::kMulx, Kernel::kAvx2, Kernel::kIfma}) {
       if (std::strcmp(asked, Montgomery::KernelName(kernel)) != 0) continue;
       if (Montgomery::KernelAvailable(kernel)) return kernel;
-      std::fprintf(stderr, "Veltrum: VELTRUM_KERNEL=%s, but this processor lacks it; using %s\n",
+      std::fprintf(stderr,
+                   "Veltrum: VELTRUM_KERNEL=%s, but this processor or build lacks it; using %s\n",
                    asked, Montgomery::KernelName(Fastest()));
       return Fastest();
     }
-    std::fprintf(stderr, "Veltrum: VELTRUM_KERNEL=%s is not portable, avx2 or ifma; using %s\n",
+    std::fprintf(stderr,
+                 "Veltrum: VELTRUM_KERNEL=%s is not portable, mulx, avx2 or ifma; using %s\n",
                  asked, Montgomery::KernelName(Fastest()));
     return Fastest();
   }();
@@ -154,12 +158,14 @@ void Montgomery::UseKernel(Kernel kernel) {
 }
 
 bool Montgomery::KernelAvailable(Kernel kernel) {
-  static const bool ifma = ifma::Available(), avx2 = avx2::Available();
+  static const bool ifma = ifma::Available(), avx2 = avx2::Available(), mulx = mulx::Available();
   switch (kernel) {
     case Kernel::kIfma:
       return ifma;
     case Kernel::kAvx2:
       return avx2;
+    case Kernel::kMulx:
+      return mulx;
     case Kernel::kPortable:
       break;
   }
@@ -172,6 +178,8 @@ const char* Montgomery::KernelName(Kernel kernel) {
       return "ifma";
     case Kernel::kAvx2:
       return "avx2";
+    case Kernel::kMulx:
+      return "mulx";
     case Kernel::kPortable:
       break;
   }
@@ -212,7 +220,14 @@ Montgomery::Montgomery(const Natural& n)
     kernel_scratch_.assign(avx2::ScratchSize(digits_), 0);
     n_shifted_.assign(avx2::ShiftedSize(digits_), 0);
   }
-  if (kernel_ != Kernel::kPortable) {
+  // Moduli that no vector kernel serves (or none was asked for) take the
+  // MULX rows where the processor has them, unless the portable code was.
+  if (kernel_ == Kernel::kPortable && preferred != Kernel::kPortable &&
+      KernelAvailable(Kernel::kMulx)) {
+    kernel_ = Kernel::kMulx;
+    wide_.assign(2 * k_, 0);
+  }
+  if (kernel_ != Kernel::kPortable && kernel_ != Kernel::kMulx) {
     rbits_ = digits_ * digit_bits_;
     out_lanes_ = lanes;
     // Room for the words of the result's digits and their carry out, and of
@@ -294,6 +309,11 @@ void Montgomery::SubtractN(Limb* a) const {
 // that its low limb becomes 0; from column k on the low limb is a limb of
 // the result, (a b + m n) / R < 2n.
 void Montgomery::Mul(Residue& r, const Residue& a, const Residue& b) const {
+  if (kernel_ == Kernel::kMulx) {
+    const Limb above =
+        mulx::Mul(scratch_.data(), a.data(), b.data(), n_.data(), ninv_, k_, wide_.data());
+    return FinishRows(r, above);
+  }
   if (kernel_ != Kernel::kPortable) return MulVector(r, a, &b);
   const size_t k = k_;
   Limb* m = m_.data();
@@ -310,6 +330,10 @@ void Montgomery::Mul(Residue& r, const Residue& a, const Residue& b) const {
 // The square's column c: the products a_i a_(c-i) with i < c - i once,
 // doubled, plus a_(c/2)^2 for even c; 1.5 k^2 word products in all.
 void Montgomery::Sqr(Residue& r, const Residue& a) const {
+  if (kernel_ == Kernel::kMulx) {
+    const Limb above = mulx::Sqr(scratch_.data(), a.data(), n_.data(), ninv_, k_, wide_.data());
+    return FinishRows(r, above);
+  }
   if (kernel_ != Kernel::kPortable) return MulVector(r, a, nullptr);
   const size_t k = k_;
   Limb* m = m_.data();
@@ -348,6 +372,13 @@ void Montgomery::Finish(Residue& r, const Accumulator& acc) const {
   out[k - 1] = acc.Bottom();
   if (acc.Middle() != 0 || GreaterOrEqualN(out)) SubtractN(out);
   r.assign(out, out + k);
+}
+
+// The MULX kernel's result (below 2n; `above` its bit k * limb bits) to r.
+void Montgomery::FinishRows(Residue& r, Limb above) const {
+  Limb* out = scratch_.data();
+  if (above != 0 || GreaterOrEqualN(out)) SubtractN(out);
+  r.assign(out, out + k_);
 }
 
 void Montgomery::MulSmall(Residue& r, const Residue& a, long long value) const {

@@ -20,7 +20,7 @@
 namespace veltrum {
 
 // The kernels that multiply residues, from the plainest to the fastest.
-enum class Kernel { kPortable, kAvx2, kIfma };
+enum class Kernel { kPortable, kMulx, kAvx2, kIfma };
 
 class Montgomery {
  public:
@@ -38,13 +38,13 @@ class Montgomery {
   // The kernel that objects made from now on prefer. Chosen once per
   // process, on first use and safely from any thread: the fastest one the
   // processor has, unless the environment says VELTRUM_KERNEL=portable,
-  // avx2 or ifma (a kernel the processor lacks falls back to the fastest it
+  // mulx, avx2 or ifma (a kernel the processor lacks falls back to the fastest it
   // has, with one note on standard error) or VELTRUM_NO_VECTOR_KERNEL=1
   // (portable). UseKernel overrides it, for tests and side-by-side timings.
   static Kernel PreferredKernel();
   static void UseKernel(Kernel kernel);  // requires KernelAvailable(kernel)
   static bool KernelAvailable(Kernel kernel);
-  static const char* KernelName(Kernel kernel);  // "portable", "avx2", "ifma"
+  static const char* KernelName(Kernel kernel);  // "portable", "mulx", "avx2", "ifma"
   const Residue& One() const { return one_; }    // R mod n
   Residue MinusOne() const;                      // n - (R mod n)
   Residue Zero() const { return Residue(k_, 0); }
@@ -63,6 +63,7 @@ class Montgomery {
  private:
   void ReduceColumn(Accumulator& acc, size_t c, size_t first, Limb* m, Limb* out) const;
   void Finish(Residue& r, const Accumulator& acc) const;
+  void FinishRows(Residue& r, Limb above) const;
   void MulVector(Residue& r, const Residue& a, const Residue* b) const;
   bool GreaterOrEqualN(const Limb* a) const;
   void SubtractN(Limb* a) const;
@@ -73,6 +74,7 @@ class Montgomery {
   Residue one_;
   mutable Residue m_;        // REDC multipliers, k limbs
   mutable Residue scratch_;  // result limbs, k limbs
+  mutable Residue wide_;     // the MULX kernel's double-length product
 
   // A vector kernel's state: n as padded digits of digit_bits_ bits,
   // -1 / n mod 2^digit_bits_, and scratch digits and 64-bit words for the

@@ -97,7 +97,7 @@ TEST(VeltrumMontgomery, ProductsAndSquaresMatchGmp) {
     sizes.insert(sizes.end(), {bits - 1, bits, bits + 1});
   for (unsigned bits : {3557u, 3640u, 4160u, 6656u, 8320u, 12480u, 16640u, 16641u})
     sizes.insert(sizes.end(), {bits - 1, bits, bits + 1});
-  for (Kernel kernel : {Kernel::kIfma, Kernel::kAvx2, Kernel::kPortable}) {
+  for (Kernel kernel : {Kernel::kIfma, Kernel::kAvx2, Kernel::kMulx, Kernel::kPortable}) {
     if (!Montgomery::KernelAvailable(kernel)) {
       std::printf("This processor has no %s kernel: not tested\n", Montgomery::KernelName(kernel));
       continue;
@@ -110,13 +110,15 @@ TEST(VeltrumMontgomery, ProductsAndSquaresMatchGmp) {
       // Also the largest modulus of each size: its carries reach every digit.
       if (bits % 5 == 0 || bits % 28 == 0 || bits % 26 == 0) n = (mpz_class(1) << bits) - 1;
       Montgomery mont(ToNat(n));
-      // Each kernel serves the sizes of 1024-digit numbers; nothing serves
-      // moduli above 16640 bits but the portable code.
+      // Each kernel serves the sizes of 1024-digit numbers; no vector kernel
+      // serves moduli above 16640 bits: there the MULX rows run, where the
+      // processor has them, unless the portable code was asked for.
       if (bits >= 1100 && bits <= 3556) {
         ASSERT_EQ(mont.UsedKernel(), kernel) << bits;
       }
       if (bits > 16640) {
-        ASSERT_EQ(mont.UsedKernel(), Kernel::kPortable) << bits;
+        const bool rows = kernel != Kernel::kPortable && Montgomery::KernelAvailable(Kernel::kMulx);
+        ASSERT_EQ(mont.UsedKernel(), rows ? Kernel::kMulx : Kernel::kPortable) << bits;
       }
       ASSERT_NO_FATAL_FAILURE(ProductsAndSquaresMatch(rng, mont, n));
     }
@@ -145,7 +147,7 @@ TEST(VeltrumKernel, ChoiceFollowsTheEnvironment) {
     EXPECT_EQ(kernel, chosen);
   }
   if (asked != nullptr) {
-    for (Kernel kernel : {Kernel::kPortable, Kernel::kAvx2, Kernel::kIfma}) {
+    for (Kernel kernel : {Kernel::kPortable, Kernel::kMulx, Kernel::kAvx2, Kernel::kIfma}) {
       if (std::strcmp(asked, Montgomery::KernelName(kernel)) == 0 &&
           Montgomery::KernelAvailable(kernel)) {
         EXPECT_EQ(chosen, kernel);
