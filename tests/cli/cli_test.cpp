@@ -309,12 +309,17 @@ TEST_F(CommandLineProgram, FaultsLeaveTheFolderAsReported) {
 }
 
 // A run ended by a signal while its progress line stands on the terminal
-// erases the line, so that the shell's prompt starts on a clean line.
+// erases the line, so that the shell's prompt starts on a clean line. The
+// listing goes to a pipe that is not read for a few seconds, so the run is
+// still at work when its progress line shows (after a second) on any
+// machine; the signal comes once the line is there.
 TEST_F(CommandLineProgram, InterruptedProgressLineIsErased) {
   const Result result = Shell(
-      "script -qec '\"'\"$T\"'\" 0 4294967295 --file & echo $! > ../pid; wait' /dev/null & "
-      "i=0; while [ ! -s ../pid ] && [ $i -lt 500 ]; do sleep 0.02; i=$((i+1)); done; "
-      "sleep 2.5; kill -TERM $(cat ../pid); wait");
+      "script -qec '{ \"'\"$T\"'\" 0 4294967295 --print & echo $! > ../pid; wait; } | "
+      "{ sleep 5; cat > /dev/null; }' /dev/null > ../terminal & "
+      "i=0; while ! grep -q 'taravel: ' ../terminal 2>/dev/null && [ $i -lt 400 ]; do "
+      "sleep 0.02; i=$((i+1)); done; "
+      "kill -TERM $(cat ../pid); wait; cat ../terminal");
   EXPECT_NE(result.out.find("taravel: "), std::string::npos) << result.out;
   EXPECT_TRUE(result.out.ends_with("\r\033[K")) << result.out;
   EXPECT_TRUE(NoFiles());
