@@ -4,9 +4,13 @@
 // "before" (a 1024-digit number entered) or "after" (that number followed by
 // a Next Prime). Prints the window's rectangle as "window X Y W H" and keeps it
 // on screen until the file named by the third argument appears (or 120 s
-// pass). scripts/screenshots-large.sh takes the pictures.
+// pass). scripts/screenshots-large.sh takes the pictures. A fourth argument
+// is the number to enter instead of 7 * 10^1023 + 1; after a Next Prime the
+// window's stopwatch is printed as "stopwatch TEXT"
+// (bench/run-large-window-stopwatch.sh reads it for each Veltrum kernel).
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -65,11 +69,17 @@ int main(int argc, char** argv) {
   ::SetWindowPos(large.m_hWnd, nullptr, 20, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 
   if (std::strcmp(phase, "before") == 0 || std::strcmp(phase, "after") == 0) {
-    // 7 * 10^1023 + 1, as a user would paste it.
-    const std::string number = "7" + std::string(1022, '0') + "1";
+    // 7 * 10^1023 + 1 unless given, as a user would paste it.
+    const std::string number = argc > 4 ? argv[4] : "7" + std::string(1022, '0') + "1";
     large.m_edit.SetWindowText(number.c_str());
     RunCommand(large, IDC_LP_ENTER);
-    if (std::strcmp(phase, "after") == 0) RunCommand(large, IDC_LP_NEXT);
+    if (std::strcmp(phase, "after") == 0) {
+      RunCommand(large, IDC_LP_NEXT);
+      char stopwatch[64] = "";
+      ::GetDlgItemTextA(large.m_hWnd, IDC_LP_STOPWATCH, stopwatch, sizeof stopwatch);
+      std::printf("stopwatch %s\n", stopwatch);
+      std::fflush(stdout);
+    }
   }
   Pump(300);
 
