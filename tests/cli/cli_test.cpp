@@ -15,21 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/cli/program_folder.h"
 #include "tests/test_support.h"
 
 namespace {
 
-struct Result {
-  int exitCode;
-  std::string out, err;
-};
-
-std::string Slurp(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
+using taravel::test::Result;
+using taravel::test::Slurp;
 
 // Whether text is well-formed UTF-8 without C1 controls (U+0080 to U+009F).
 bool IsCleanText(const std::string& text) {
@@ -50,31 +42,13 @@ bool IsCleanText(const std::string& text) {
 }
 
 // Runs the taravel program in a fresh directory.
-class CommandLineProgram : public ::testing::Test {
+class CommandLineProgram : public taravel::test::ProgramFolder {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("taravel-cli-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_ / "work");
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   // args are passed through the shell inside single quotes.
-  Result Run(const std::string& args) {
-    const std::string command = "cd '" + (dir_ / "work").string() + "' && '" TARAVEL_CLI_PATH "' " +
-                                args + " > ../out 2> ../err < /dev/null";
-    const int status = std::system(command.c_str());
-    return {WEXITSTATUS(status), Slurp(dir_ / "out"), Slurp(dir_ / "err")};
-  }
+  Result Run(const std::string& args) { return RunInFolder("'" TARAVEL_CLI_PATH "' " + args); }
   // A shell script in the working folder, with the program's path in $T.
   Result Shell(const std::string& script) {
-    const std::string command = "cd '" + (dir_ / "work").string() +
-                                "' && T='" TARAVEL_CLI_PATH "' && { " + script +
-                                "; } > ../out 2> ../err < /dev/null";
-    const int status = std::system(command.c_str());
-    return {WEXITSTATUS(status), Slurp(dir_ / "out"), Slurp(dir_ / "err")};
+    return RunInFolder("T='" TARAVEL_CLI_PATH "' && { " + script + "; }");
   }
   std::string WorkPath(const char* name) const { return (dir_ / "work" / name).string(); }
   std::string File(const char* name) const { return Slurp(dir_ / "work" / name); }
@@ -87,9 +61,6 @@ class CommandLineProgram : public ::testing::Test {
     return names;
   }
   int Status() const { return std::stoi(Slurp(dir_ / "status")); }
-
- private:
-  std::filesystem::path dir_;
 };
 
 TEST_F(CommandLineProgram, BadArgumentsAreRefusedWithOneLine) {

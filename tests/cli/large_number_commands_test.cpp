@@ -20,9 +20,12 @@
 #include "cli/number_expression.h"
 #include "parallel_prime_search.h"
 #include "prime_search.h"
+#include "tests/cli/program_folder.h"
 
 namespace {
 
+using taravel::test::Result;
+using taravel::test::Slurp;
 using veltrum::Natural;
 
 mpz_class ToMpz(const Natural& n) {
@@ -42,13 +45,6 @@ std::vector<std::string> Lines(const std::string& text) {
   for (std::string line; std::getline(in, line);)
     lines.push_back(line);
   return lines;
-}
-
-std::string Slurp(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
 }
 
 // A random number of exactly `digits` digits.
@@ -191,41 +187,19 @@ bool IsTimed(const std::string& line, const std::string& prefix) {
          std::all_of(time.begin(), time.end(), [](char c) { return c == '.' || std::isdigit(c); });
 }
 
-struct Result {
-  int exitCode;
-  std::string out, err;
-};
-
 // Runs the program in a fresh folder through the shell, with $T its path.
-class LargeNumberProgram : public ::testing::Test {
+class LargeNumberProgram : public taravel::test::ProgramFolder {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("taravel-large-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_ / "work");
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   // A shell script in the working folder, with the program's path in $T,
   // under a time limit, so that a hang fails fast.
   Result Shell(const std::string& script) {
     std::ofstream(dir_ / "script.sh", std::ios::binary) << script << "\n";
-    const std::string command = "cd '" + (dir_ / "work").string() +
-                                "' && T='" TARAVEL_CLI_PATH
-                                "' timeout 300 sh ../script.sh"
-                                " > ../out 2> ../err < /dev/null";
-    const int status = std::system(command.c_str());
-    return {WEXITSTATUS(status), Slurp(dir_ / "out"), Slurp(dir_ / "err")};
+    return RunInFolder("T='" TARAVEL_CLI_PATH "' timeout 300 sh ../script.sh");
   }
   void Write(const char* name, const std::string& text) {
     std::ofstream(dir_ / "work" / name, std::ios::binary) << text;
   }
   std::string Read(const char* name) { return Slurp(dir_ / "work" / name); }
-
- private:
-  std::filesystem::path dir_;
 };
 
 // Arguments that are refused: exit status 2, one line on standard error

@@ -1,0 +1,54 @@
+// What the tests of the command-line program share: a fresh folder per test
+// (removed afterwards) with a working folder inside it, and a command run
+// there through the shell with its standard output and error caught in
+// files beside the working folder, so that they never land among the files
+// the program writes.
+#pragma once
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace taravel::test {
+
+struct Result {
+  int exitCode;
+  std::string out, err;
+};
+
+inline std::string Slurp(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+class ProgramFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = std::filesystem::temp_directory_path() /
+           ("taravel-" + std::string(test->test_suite_name()) + "-" + std::to_string(getpid()) +
+            "-" + test->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_ / "work");
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  // Runs command in the working folder, standard input from /dev/null.
+  Result RunInFolder(const std::string& command) const {
+    const std::string line =
+        "cd '" + (dir_ / "work").string() + "' && " + command + " > ../out 2> ../err < /dev/null";
+    const int status = std::system(line.c_str());
+    return {WEXITSTATUS(status), Slurp(dir_ / "out"), Slurp(dir_ / "err")};
+  }
+
+  std::filesystem::path dir_;  // the test's folder; the program works in dir_ / "work"
+};
+
+}  // namespace taravel::test
