@@ -25,8 +25,13 @@ void CatchStopSignals() {
   // Interrupted reads and writes go on (SA_RESTART); the writer looks at
   // the flag between lines.
   action.sa_flags = SA_RESTART | SA_RESETHAND;
-  for (const int s : {SIGINT, SIGTERM, SIGHUP})
+  // A signal ignored at start (nohup, a background job of a script) stays
+  // ignored, as the shell's convention has it.
+  for (const int s : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction now {};
+    if (sigaction(s, nullptr, &now) != 0 || now.sa_handler == SIG_IGN) continue;
     sigaction(s, &action, nullptr);
+  }
   signal(SIGPIPE, SIG_IGN);
 }
 

@@ -455,6 +455,17 @@ TEST_F(LargeNumberProgram, ClosedOutputAndInterruptedBatch) {
     ASSERT_EQ(lines[i], expected.get_str()) << "line " << i + 1;
   }
   EXPECT_LT(lines.size(), 3000000u);
+
+  // A signal ignored at start stays ignored: under nohup the same batch,
+  // signalled in the middle, goes on to its last line.
+  const Result ignored = Shell(
+      "seq 1 300000 > in; mkfifo pipe2; { sleep 2; cat > out2; } < pipe2 & "
+      "nohup \"$T\" --next - < in > pipe2 2> /dev/null & pid=$!; sleep 1; kill -HUP $pid; "
+      "wait $pid; echo $? > status2; wait");
+  EXPECT_EQ(Read("status2"), "0\n");
+  const auto all = Lines(Read("out2"));
+  ASSERT_EQ(all.size(), 300000u);
+  EXPECT_EQ(all.back(), "300007");
 }
 
 // The README's recipe: GNU parallel cuts the list into blocks of whole
