@@ -60,14 +60,6 @@ void ProbePerformanceCounter() {
   if (s_hasCounter) s_counterFrequency = frequency;
 }
 
-bool HasPerformanceCounter() {
-  return s_hasCounter;
-}
-
-uint64_t PerformanceCounterFrequency() {
-  return s_counterFrequency;
-}
-
 void SetAvailableMemoryProbe(AvailableMemoryProbe probe) {
   s_availableMemory = probe ? probe : QueryAvailableMemory;
 }

@@ -12,11 +12,6 @@ namespace taravel {
 // The fixed text of the left window whenever it shows no listing.
 extern const char WelcomeText[];
 
-// The high-resolution counter found by ProbePerformanceCounter: whether it
-// exists, and its ticks per second (1 before the probe, and without one).
-bool HasPerformanceCounter();
-uint64_t PerformanceCounterFrequency();
-
 // Start-up probe of the high-resolution counter; runs once, after the engine
 // tables are built and the application object is constructed.
 void ProbePerformanceCounter();
