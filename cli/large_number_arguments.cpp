@@ -81,6 +81,7 @@ LargeNumberCommandLine ParseLargeNumberCommandLine(int argc, const char* const* 
       ok = setCommand(LargeNumberCommand::IsPrime, arg);
     } else if (Is(arg, "--random")) {
       ok = setCommand(LargeNumberCommand::Random, arg) && value(i, "BITS", &line.bits);
+      if (ok) line.bitsText = argv[i];
     } else if (Is(arg, "--count")) {
       ok = value(i, "K", &line.count);
       countGiven = true;

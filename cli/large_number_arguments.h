@@ -30,6 +30,7 @@ struct LargeNumberCommandLine {
   std::vector<const char*> numbers;  // as typed; empty when read from stdin
   bool fromStdin = false;            // "-" in place of the numbers
   uint32_t bits = 0;                 // --random
+  const char* bitsText = "";         // BITS as typed
   uint32_t count = 1;                // --count
   uint32_t threads = 0;              // --threads; 0: one per processor
   bool verbose = false;

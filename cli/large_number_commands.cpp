@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <new>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -28,6 +30,14 @@ namespace taravel {
 using veltrum::Natural;
 
 namespace {
+
+std::string MemoryShortText(std::string_view shown) {
+  return "Memory is short: the working memory for '" + ShownArgument(shown) + "' could not be had!";
+}
+
+std::string MemoryShortNote(std::string_view shown) {
+  return "taravel: " + MemoryShortText(shown) + "\n";
+}
 
 std::string SizeText(const Natural& n) {
   const std::string digits = DecimalText(n);
@@ -76,6 +86,32 @@ BatchOutcome Outcome(const Subject& subject, const LargeNumberResult& result,
   return outcome;
 }
 
+// The note of an item whose working memory could not be had; it ends the
+// run. When even the note finds no memory, the runner says it in fixed
+// words.
+BatchOutcome MemoryShort(std::string_view shown) {
+  BatchOutcome outcome;
+  outcome.fatal = true;
+  outcome.status = 1;
+  try {
+    outcome.note = MemoryShortNote(shown);
+  } catch (const std::bad_alloc&) {
+    outcome.note.clear();
+  }
+  return outcome;
+}
+
+// compute() for the item shown as `shown`, or the end of the run when its
+// memory is short.
+template <typename Compute>
+BatchOutcome WithinMemory(std::string_view shown, Compute compute) {
+  try {
+    return compute();
+  } catch (const std::bad_alloc&) {
+    return MemoryShort(shown);
+  }
+}
+
 int Finish(const BatchResult& result) {
   if (result.end == BatchEnd::Stopped) EndBySignal(StopSignal());
   if (result.end == BatchEnd::OutputFailed) {
@@ -83,6 +119,7 @@ int Finish(const BatchResult& result) {
     std::fflush(stderr);
     std::_Exit(1);  // workers may still be busy
   }
+  if (result.end == BatchEnd::Failed) std::_Exit(1);  // its note is written
   return result.status;
 }
 
@@ -138,7 +175,37 @@ LargeNumberResult DrawRandomPrime(uint32_t bits) {
   return r;
 }
 
+namespace {
+
+// Ends the run on the main thread for want of memory.
+int EndForMemory(const char* shown) {
+  try {
+    std::fputs(MemoryShortNote(shown).c_str(), stderr);
+  } catch (const std::bad_alloc&) {
+    std::fputs("taravel: Memory is short: the working memory could not be had!\n", stderr);
+  }
+  return 1;
+}
+
+int RunCommandLine(const LargeNumberCommandLine& line);
+
+}  // namespace
+
 int RunLargeNumberCommandLine(const LargeNumberCommandLine& line) {
+  try {
+    return RunCommandLine(line);
+  } catch (const std::bad_alloc&) {
+    // What no item caught: the batch's own memory, or the search's before
+    // it began. The number it was for is the one argument, or BITS.
+    return EndForMemory(line.command == LargeNumberCommand::Random ? line.bitsText
+                        : line.numbers.size() == 1                 ? line.numbers[0]
+                                                                   : "the batch");
+  }
+}
+
+namespace {
+
+int RunCommandLine(const LargeNumberCommandLine& line) {
   using Clock = std::chrono::steady_clock;
   const unsigned threads = line.threads != 0 ? line.threads : ProcessorCount();
   const LargeNumberCommand command = line.command;
@@ -148,7 +215,13 @@ int RunLargeNumberCommandLine(const LargeNumberCommandLine& line) {
   std::vector<Natural> numbers(line.numbers.size());
   for (size_t i = 0; i < line.numbers.size(); ++i) {
     std::string reason;
-    if (!EvaluateNumber(line.numbers[i], &numbers[i], &reason)) {
+    bool read;
+    try {
+      read = EvaluateNumber(line.numbers[i], &numbers[i], &reason);
+    } catch (const std::bad_alloc&) {
+      return EndForMemory(line.numbers[i]);
+    }
+    if (!read) {
       std::fprintf(stderr, "taravel: N %s: '%s' (try 'taravel --help')\n", reason.c_str(),
                    ShownArgument(line.numbers[i]).c_str());
       return 2;
@@ -165,11 +238,14 @@ int RunLargeNumberCommandLine(const LargeNumberCommandLine& line) {
     uint32_t drawn = 0;
     const uint32_t count = line.count;
     source = [drawn, count](BatchInput*) mutable { return drawn++ < count; };
-    work = [bits = line.bits, verbose](uint64_t index, const BatchInput&) {
-      const auto start = Clock::now();
-      const LargeNumberResult result = DrawRandomPrime(bits);
-      return Outcome({"#" + std::to_string(index + 1), ""}, result, Clock::now() - start, verbose,
-                     1);
+    work = [bits = line.bits, bitsText = line.bitsText, verbose](uint64_t index,
+                                                                 const BatchInput&) {
+      return WithinMemory(bitsText, [&] {
+        const auto start = Clock::now();
+        const LargeNumberResult result = DrawRandomPrime(bits);
+        return Outcome({"#" + std::to_string(index + 1), ""}, result, Clock::now() - start, verbose,
+                       1);
+      });
     };
     if (count < workers) workers = count > 0 ? count : 1;
   } else if (!line.fromStdin) {
@@ -183,10 +259,12 @@ int RunLargeNumberCommandLine(const LargeNumberCommandLine& line) {
       workers = static_cast<unsigned>(numbers.size());
     }
     work = [&numbers, &line, command, verbose, searchThreads](uint64_t index, const BatchInput&) {
-      const auto start = Clock::now();
-      const LargeNumberResult result = ComputeLargeNumber(command, numbers[index], searchThreads);
-      return Outcome({"N", ShownArgument(line.numbers[index])}, result, Clock::now() - start,
-                     verbose, 0);
+      return WithinMemory(line.numbers[index], [&] {
+        const auto start = Clock::now();
+        const LargeNumberResult result = ComputeLargeNumber(command, numbers[index], searchThreads);
+        return Outcome({"N", ShownArgument(line.numbers[index])}, result, Clock::now() - start,
+                       verbose, 0);
+      });
     };
   } else {
     auto reader = std::make_shared<LineReader>(STDIN_FILENO);
@@ -195,7 +273,15 @@ int RunLargeNumberCommandLine(const LargeNumberCommandLine& line) {
     source = [reader, lineNumber, failed](BatchInput* input) mutable {
       if (failed) return false;
       ++lineNumber;
-      switch (reader->Next(&input->text)) {
+      LineReader::Result read;
+      try {
+        read = reader->Next(&input->text);
+      } catch (const std::bad_alloc&) {
+        input->error = MemoryShortText("line " + std::to_string(lineNumber));
+        input->fatal = failed = true;
+        return true;
+      }
+      switch (read) {
         case LineReader::Result::Line:
           return true;
         case LineReader::Result::TooLong:
@@ -207,30 +293,41 @@ int RunLargeNumberCommandLine(const LargeNumberCommandLine& line) {
                          SystemErrorText(reader->error()) + ")";
           failed = true;
           return true;
+        case LineReader::Result::Utf16:
+          input->error = std::string("standard input is ") + reader->encoding() +
+                         " text (it begins with a byte-order mark): give the numbers as "
+                         "ASCII or UTF-8, one per line";
+          failed = true;
+          return true;
         case LineReader::Result::End:
           break;
       }
       return false;
     };
     work = [command, verbose](uint64_t index, const BatchInput& input) {
-      const auto start = Clock::now();
-      Subject subject{"line " + std::to_string(index + 1), ShownArgument(input.text.c_str())};
       if (!input.error.empty()) {
         BatchOutcome outcome;
         outcome.note = "taravel: " + input.error + "\n";
         outcome.status = 1;
+        outcome.fatal = input.fatal;
         return outcome;
       }
-      Natural n;
-      LargeNumberResult result;
-      if (!EvaluateNumber(input.text.c_str(), &n, &result.reason))
-        result.status = 1;
-      else
-        result = ComputeLargeNumber(command, n, 1);
-      return Outcome(subject, result, Clock::now() - start, verbose, 1);
+      return WithinMemory(input.text, [&] {
+        const auto start = Clock::now();
+        Subject subject{"line " + std::to_string(index + 1), ShownArgument(input.text)};
+        Natural n;
+        LargeNumberResult result;
+        if (!EvaluateNumber(input.text, &n, &result.reason))
+          result.status = 1;
+        else
+          result = ComputeLargeNumber(command, n, 1);
+        return Outcome(subject, result, Clock::now() - start, verbose, 1);
+      });
     };
   }
   return Finish(RunBatch(std::move(source), std::move(work), workers, out));
 }
+
+}  // namespace
 
 }  // namespace taravel

@@ -2,24 +2,11 @@
 // (see terminal_sink.h).
 #include "cli/terminal_sink.h"
 
-#include <errno.h>
 #include <unistd.h>
 
+#include "cli/standard_streams.h"
+
 namespace taravel {
-namespace {
-
-bool WriteToStandardOutput(const char* text, size_t length) {
-  while (length > 0) {
-    const ssize_t n = write(STDOUT_FILENO, text, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    text += n;
-    length -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-}  // namespace
 
 TerminalSink::TerminalSink(const char* name, bool toFile, bool toStdout, ListingOutcome& outcome)
     : outcome_(outcome), name_(name) {
@@ -38,13 +25,13 @@ bool TerminalSink::Write(const char* text, size_t length) {
   if (file_ && !file_->Write(text, length)) DropFile();
   if (printing_) {
     printed_ = true;
-    if (!WriteToStandardOutput(text, length)) StopPrinting();
+    if (!WriteAll(STDOUT_FILENO, text, length)) StopPrinting();
   }
   return live();
 }
 
 OutputFileResult TerminalSink::Finish() {
-  if (printing_ && printed_ && !WriteToStandardOutput("\n", 1)) StopPrinting();
+  if (printing_ && printed_ && !WriteAll(STDOUT_FILENO, "\n", 1)) StopPrinting();
   if (file_) {
     fileResult_ = file_->Finish();
     if (fileResult_ == OutputFileResult::Written)

@@ -2,6 +2,9 @@
 #include "parallel_prime_search.h"
 
 #include <atomic>
+#include <exception>
+#include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -17,27 +20,37 @@ SurvivorTest ParallelTest(unsigned threads) {
   return [threads](const CandidateWindow& window, const std::vector<uint32_t>& survivors) {
     std::atomic<size_t> next{0};
     std::atomic<size_t> first{survivors.size()};
+    std::mutex failureMutex;
+    std::exception_ptr failure;  // memory a thread could not have
     auto work = [&] {
-      for (;;) {
-        const size_t k = next.fetch_add(1);
-        if (k >= first.load()) return;  // also ends at survivors.size()
-        if (!IsBailliePswPrime(window.Candidate(survivors[k]))) continue;
-        size_t seen = first.load();
-        while (k < seen && !first.compare_exchange_weak(seen, k)) {
+      try {
+        for (;;) {
+          const size_t k = next.fetch_add(1);
+          if (k >= first.load()) return;  // also ends at survivors.size()
+          if (!IsBailliePswPrime(window.Candidate(survivors[k]))) continue;
+          size_t seen = first.load();
+          while (k < seen && !first.compare_exchange_weak(seen, k)) {
+          }
         }
+      } catch (const std::bad_alloc&) {
+        // Stops the others; the caller's thread reports it after the join.
+        std::lock_guard<std::mutex> lock(failureMutex);
+        failure = std::current_exception();
+        next.store(survivors.size());
       }
     };
     std::vector<std::thread> team;
     for (unsigned t = 1; t < threads; ++t) {
       try {
         team.emplace_back(work);
-      } catch (const std::system_error&) {
-        break;  // fewer threads, same answer
+      } catch (const std::exception&) {
+        break;  // fewer threads (system_error, bad_alloc), same answer
       }
     }
     work();
     for (std::thread& thread : team)
       thread.join();
+    if (failure) std::rethrow_exception(failure);
     return first.load();
   };
 }
