@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "shown_text.h"
 
@@ -38,6 +39,19 @@ bool ParseUnsigned32(const char* text, const char* what, uint32_t* value, std::s
   }
   *value = static_cast<uint32_t>(number);
   return true;
+}
+
+CommandLine::Action HelpOrVersionAsked(int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (std::strcmp(arg, "--") == 0) break;
+    if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0)
+      return CommandLine::Action::Help;
+    if (std::strcmp(arg, "--version") == 0) return CommandLine::Action::Version;
+    for (const char* takesValue : {"--random", "--count", "--threads"})
+      if (std::strcmp(arg, takesValue) == 0) ++i;  // its value is no option
+  }
+  return CommandLine::Action::Error;
 }
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {

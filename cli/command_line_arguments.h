@@ -30,4 +30,10 @@ bool ParseUnsigned32(const char* text, const char* what, uint32_t* value, std::s
 
 CommandLine ParseCommandLine(int argc, const char* const* argv);
 
+// Help or Version when --help (-h) or --version stands as an option anywhere
+// on the line: before "--", and not as the value of --random, --count or
+// --threads (where it is a bad value). The first one counts. Error (none)
+// otherwise.
+CommandLine::Action HelpOrVersionAsked(int argc, const char* const* argv);
+
 }  // namespace taravel

@@ -36,7 +36,6 @@ bool IsLargeNumberCommandLine(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     if (Is(arg, "--")) break;
-    if (Is(arg, "--help") || Is(arg, "-h") || Is(arg, "--version")) return false;
     for (const char* option :
          {"--next", "--previous", "--is-prime", "--random", "--count", "--threads", "--verbose"})
       if (Is(arg, option)) large = true;

@@ -39,7 +39,8 @@ struct LargeNumberCommandLine {
 
 // Whether the arguments ask for a large-number command: one of --next,
 // --previous, --is-prime, --random, --count, --threads or --verbose before
-// "--", and neither --help nor --version (which keep their meaning).
+// "--" (--help and --version are answered before, wherever they stand:
+// HelpOrVersionAsked).
 bool IsLargeNumberCommandLine(int argc, const char* const* argv);
 
 // Parses such a line. Numbers are kept as text here and read later, so
