@@ -7,7 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "shown_text.h"
+#include "veltrum/shown_text.hpp"
 
 namespace taravel {
 

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "base_conversion.h"
-#include "decimal.h"
-#include "decimal_text.h"
+#include "veltrum/base_conversion.hpp"
+#include "veltrum/decimal.hpp"
+#include "veltrum/decimal_text.hpp"
 
 namespace taravel {
 

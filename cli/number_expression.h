@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "natural.h"
+#include "veltrum/natural.hpp"
 
 namespace taravel {
 

@@ -1,5 +1,5 @@
 // Montgomery multiplication, squaring and REDC on fixed-size limb arrays.
-#include "montgomery.h"
+#include "veltrum/montgomery.hpp"
 
 #include <atomic>
 #include <cstdio>
@@ -8,11 +8,11 @@
 #include <string>
 #include <utility>
 
-#include "kernel.h"
 #include "montgomery_avx2.h"
 #include "montgomery_ifma.h"
 #include "montgomery_mulx.h"
-#include "shown_text.h"
+#include "veltrum/kernel.hpp"
+#include "veltrum/shown_text.hpp"
 
 namespace veltrum {
 

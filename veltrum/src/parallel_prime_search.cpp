@@ -1,5 +1,5 @@
 // Survivors handed out in order to a team of threads.
-#include "parallel_prime_search.h"
+#include "veltrum/parallel_prime_search.hpp"
 
 #include <atomic>
 #include <exception>
@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "primality.h"
-#include "prime_search.h"
+#include "veltrum/primality.hpp"
+#include "veltrum/prime_search.hpp"
 
 namespace veltrum {
 

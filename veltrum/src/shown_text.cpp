@@ -1,5 +1,5 @@
-// Outside text made safe to show (see shown_text.h).
-#include "shown_text.h"
+// Outside text made safe to show (see veltrum/shown_text.hpp).
+#include "veltrum/shown_text.hpp"
 
 #include <cstdint>
 #include <cstdio>
