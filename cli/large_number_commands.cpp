@@ -19,6 +19,7 @@
 #include "cli/command_line_arguments.h"
 #include "cli/line_output.h"
 #include "cli/line_reader.h"
+#include "cli/progress_line.h"
 #include "cli/stop_signals.h"
 #include "generate/system_error_text.h"
 #include "veltrum/parallel_prime_search.hpp"
@@ -112,7 +113,20 @@ BatchOutcome WithinMemory(std::string_view shown, Compute compute) {
   }
 }
 
+// compute(tested) with the progress line of a single search on a terminal
+// (standard error has nothing else to show meanwhile), or compute(nullptr).
+template <typename Compute>
+LargeNumberResult Shown(bool single, const char* phase, Compute compute) {
+  if (!single) return compute(static_cast<std::atomic<uint64_t>*>(nullptr));
+  std::atomic<uint64_t> tested{0};
+  ProgressLine progress;
+  progress.SetPhase(phase);
+  progress.ShowCount(&tested);
+  return compute(&tested);  // the line is cleared when progress ends
+}
+
 int Finish(const BatchResult& result) {
+  EraseProgressLine();  // a search's line still standing when the run ends early
   if (result.end == BatchEnd::Stopped) EndBySignal(StopSignal());
   if (result.end == BatchEnd::OutputFailed) {
     std::fputs("taravel: cannot write to standard output\n", stderr);
@@ -133,8 +147,8 @@ unsigned ProcessorCount() {
   return n > 0 ? n : 1;
 }
 
-LargeNumberResult ComputeLargeNumber(LargeNumberCommand command, const Natural& n,
-                                     unsigned threads) {
+LargeNumberResult ComputeLargeNumber(LargeNumberCommand command, const Natural& n, unsigned threads,
+                                     std::atomic<uint64_t>* tested) {
   LargeNumberResult r;
   if (command == LargeNumberCommand::IsPrime) {
     r.ok = true;
@@ -144,13 +158,13 @@ LargeNumberResult ComputeLargeNumber(LargeNumberCommand command, const Natural& 
   }
   Natural prime;
   if (command == LargeNumberCommand::Next) {
-    prime = veltrum::NextPrimeParallel(n, threads);
+    prime = veltrum::NextPrimeParallel(n, threads, tested);
     if (!FitsNumberDigits(prime)) {
       r.reason = "has no next prime of at most 1024 digits";
       r.status = 2;
       return r;
     }
-  } else if (!veltrum::PreviousPrimeParallel(n, prime, threads)) {
+  } else if (!veltrum::PreviousPrimeParallel(n, prime, threads, tested)) {
     r.reason = "has no prime below it";
     r.status = 1;
     return r;
@@ -161,10 +175,10 @@ LargeNumberResult ComputeLargeNumber(LargeNumberCommand command, const Natural& 
   return r;
 }
 
-LargeNumberResult DrawRandomPrime(uint32_t bits) {
+LargeNumberResult DrawRandomPrime(uint32_t bits, unsigned threads, std::atomic<uint64_t>* tested) {
   LargeNumberResult r;
   Natural prime;
-  if (!veltrum::RandomPrime(bits, prime)) {
+  if (!veltrum::RandomPrimeParallel(bits, prime, threads, tested)) {
     r.reason = "failed: the system's random source failed";
     r.status = 1;
     return r;
@@ -238,16 +252,19 @@ int RunCommandLine(const LargeNumberCommandLine& line) {
     uint32_t drawn = 0;
     const uint32_t count = line.count;
     source = [drawn, count](BatchInput*) mutable { return drawn++ < count; };
-    work = [bits = line.bits, bitsText = line.bitsText, verbose](uint64_t index,
-                                                                 const BatchInput&) {
+    if (count < workers) workers = count > 0 ? count : 1;
+    searchThreads = threads / workers;  // all of them for a single draw
+    work = [bits = line.bits, bitsText = line.bitsText, verbose, searchThreads,
+            single = count == 1](uint64_t index, const BatchInput&) {
       return WithinMemory(bitsText, [&] {
         const auto start = Clock::now();
-        const LargeNumberResult result = DrawRandomPrime(bits);
+        const LargeNumberResult result = Shown(single, "drawing", [&](auto* tested) {
+          return DrawRandomPrime(bits, searchThreads, tested);
+        });
         return Outcome({"#" + std::to_string(index + 1), ""}, result, Clock::now() - start, verbose,
                        1);
       });
     };
-    if (count < workers) workers = count > 0 ? count : 1;
   } else if (!line.fromStdin) {
     size_t next = 0;
     const size_t total = numbers.size();

@@ -17,6 +17,7 @@
 // The work calls the library's C++ code directly; the timing is each
 // item's own clock, not the library's process-wide stopwatch.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -35,11 +36,12 @@ struct LargeNumberResult {
 };
 
 // One --next, --previous or --is-prime on n, the search on `threads`
-// threads.
+// threads; `tested`, when given, counts the candidates as they are tested.
 LargeNumberResult ComputeLargeNumber(LargeNumberCommand command, const veltrum::Natural& n,
-                                     unsigned threads);
-// One random prime of `bits` bits.
-LargeNumberResult DrawRandomPrime(uint32_t bits);
+                                     unsigned threads, std::atomic<uint64_t>* tested = nullptr);
+// One random prime of `bits` bits, its tries on `threads` threads.
+LargeNumberResult DrawRandomPrime(uint32_t bits, unsigned threads,
+                                  std::atomic<uint64_t>* tested = nullptr);
 
 // The processors this process may run on (at least 1).
 unsigned ProcessorCount();
