@@ -544,6 +544,88 @@ TEST_F(LargeNumberProgram, ClosedOutputAndInterruptedBatch) {
   EXPECT_EQ(all.back(), "300007");
 }
 
+// A file that cannot take the whole output (the file-size limit stands in
+// for a full disk; sh counts it in 512-byte blocks): standard output is cut back to its last whole
+// line, and what the file held before (">>") stays; shared with standard error it cannot be cut.
+// The same for every command that writes lines.
+TEST_F(LargeNumberProgram, FullFileEndsWithAWholeLine) {
+  struct Case {
+    std::string command;  // writes far more than 64 KiB
+    bool append;
+  };
+  const Case cases[] = {
+      {"--random 64 --count 100000", false}, {"--random 64 --count 100000", true},
+      {"--next - < numbers", false},         {"1 100000000 --print", false},
+      {"1 100000000 --print", true},
+  };
+  std::string numbers;
+  for (int i = 1; i <= 20000; ++i)
+    numbers += "10^20+" + std::to_string(i) + "\n";
+  Write("numbers", numbers);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command + (c.append ? " >>" : " >"));
+    const std::string before = c.append ? "earlier\n" : "";
+    Write("out", before);
+    const Result result = Shell("ulimit -f 128; \"$T\" " + c.command + (c.append ? " >>" : " >") +
+                                " out 2> err; echo $? > status");
+    EXPECT_EQ(Read("status"), "1\n");
+    EXPECT_TRUE(Read("err").ends_with("taravel: cannot write to standard output\n")) << Read("err");
+    const std::string out = Read("out");
+    EXPECT_TRUE(out.starts_with(before));
+    EXPECT_GT(out.size(), 60000u);
+    EXPECT_LE(out.size(), 65536u);
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.back(), '\n');
+    if (c.command.starts_with("--next")) {  // the lines are the results, in order
+      const auto lines = Lines(out);
+      mpz_class n("100000000000000000001"), expected;
+      mpz_nextprime(expected.get_mpz_t(), n.get_mpz_t());
+      EXPECT_EQ(lines.front(), expected.get_str());
+      EXPECT_EQ(lines.back().size(), 21u) << lines.back();
+    }
+  }
+  // Shared with standard error: left as it is, at the limit.
+  Shell("ulimit -f 128; \"$T\" --random 64 --count 100000 > shared 2>&1");
+  EXPECT_EQ(Read("shared").size(), 65536u);
+}
+
+// Standard streams that a parent left non-blocking: the batch waits for its
+// input and for its reader, and writes everything; so does a listing.
+TEST_F(LargeNumberProgram, NonBlockingStreamsAreWaitedFor) {
+  // Runs the rest of its arguments with O_NONBLOCK set on descriptor $1.
+  Write("nonblocking.py",
+        "import fcntl, os, sys\n"
+        "fd = int(sys.argv[1])\n"
+        "fcntl.fcntl(fd, fcntl.F_SETFL, fcntl.fcntl(fd, fcntl.F_GETFL) | os.O_NONBLOCK)\n"
+        "os.execv(sys.argv[2], sys.argv[2:])\n");
+  const Result input =
+      Shell("{ sleep 0.5; seq 1 2000; } | python3 nonblocking.py 0 \"$T\" --next - | wc -l");
+  EXPECT_EQ(input.out, "2000\n") << input.err;
+  EXPECT_EQ(input.err, "");
+  const Result output = Shell(
+      "seq 1 200000 > in; \"$T\" --next - < in > whole; "
+      "python3 nonblocking.py 1 \"$T\" --next - < in | { sleep 1; cat; } > slow; cmp whole slow; "
+      "\"$T\" 1 3000000 --print 2> /dev/null > whole; "
+      "python3 nonblocking.py 1 \"$T\" 1 3000000 --print 2> /dev/null | { sleep 1; cat; } > slow; "
+      "cmp whole slow && wc -c < slow");
+  EXPECT_EQ(output.exitCode, 0) << output.err;
+  EXPECT_EQ(output.err, "");
+  EXPECT_GT(std::stoul(output.out.empty() ? "0" : output.out), 1000000u);
+}
+
+// The Montgomery kernel asked for in the environment, when Veltrum names it
+// in its note, is shown as arguments are: controls escaped, at most 40 bytes.
+TEST_F(LargeNumberProgram, KernelNoteEscapesTheEnvironment) {
+  const Result result =
+      Shell("VELTRUM_KERNEL=\"$(printf '\\033[2J\\377')$(printf '%050d' 0)\" \"$T\" --next 10^100");
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, "1" + std::string(97, '0') + "267\n");
+  EXPECT_TRUE(result.err.starts_with("Veltrum: VELTRUM_KERNEL=\\x1B[2J\\xFF" +
+                                     std::string(35, '0') + "... is not portable"))
+      << result.err;
+  EXPECT_EQ(result.err.find('\033'), std::string::npos);
+}
+
 // The README's recipe: GNU parallel cuts the list into blocks of whole
 // lines, runs taravel on each (here two local workers, ":"), and keeps the
 // order (-k); the result is that of one taravel.
