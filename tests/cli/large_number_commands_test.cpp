@@ -545,9 +545,10 @@ TEST_F(LargeNumberProgram, ClosedOutputAndInterruptedBatch) {
 }
 
 // A file that cannot take the whole output (the file-size limit stands in
-// for a full disk; sh counts it in 512-byte blocks): standard output is cut back to its last whole
-// line, and what the file held before (">>") stays; shared with standard error it cannot be cut.
-// The same for every command that writes lines.
+// for a full disk; sh counts it in 512-byte blocks): standard output is cut
+// back to its last whole line, and what the file held before (">>") stays;
+// shared with standard error it cannot be cut. The same for every command
+// that writes lines.
 TEST_F(LargeNumberProgram, FullFileEndsWithAWholeLine) {
   struct Case {
     std::string command;  // writes far more than 64 KiB
