@@ -2,23 +2,31 @@
 // search against the one-thread search, and the program as a user runs it,
 // differential against GMP and PARI/GP on random numbers of random sizes up
 // to 1024 digits.
+#include <fcntl.h>
 #include <gmpxx.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "cli/line_output.h"
 #include "cli/line_reader.h"
 #include "cli/number_expression.h"
+#include "cli/stop_signals.h"
 #include "tests/cli/program_folder.h"
 #include "veltrum/parallel_prime_search.hpp"
 #include "veltrum/prime_search.hpp"
@@ -213,6 +221,46 @@ TEST(ParallelPrimeSearch, SameAnswerAsOneThread) {
   }
   Natural none;
   EXPECT_FALSE(veltrum::PreviousPrimeParallel(veltrum::FromU64(2), none, 4));
+}
+
+// A stop signal that comes while a write of many lines is blocked in the
+// middle of a line: the write goes on to the end of that line, and no
+// further. A pipe of one page and lines of 1000 bytes make the blocked
+// write stop in a line, whatever the timing: the signal is sent to the
+// writing thread once the page is full. Runs in a child process, since the
+// recorded signal stays for the rest of the process.
+TEST(LineOutputStop, EndsAfterTheLineThatWasBeingWritten) {
+  EXPECT_EXIT(
+      {
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0 || fcntl(pipeEnds[1], F_SETPIPE_SZ, 4096) < 0) std::_Exit(2);
+        taravel::CatchStopSignals();
+        const pthread_t writer = pthread_self();
+        std::string received;
+        std::thread reader([&] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the page is full
+          pthread_kill(writer, SIGTERM);
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+          char buffer[4096];
+          for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+            received.append(buffer, static_cast<size_t>(n));
+        });
+        taravel::LineOutput out(pipeEnds[1]);
+        for (int i = 0; i < 60; ++i)
+          out.Add(std::string(999, static_cast<char>('a' + i % 26)));
+        out.Flush();
+        const bool more = out.Add("more") && out.Flush();  // nothing after the stop
+        close(pipeEnds[1]);
+        reader.join();
+        // 4096 bytes were written when the signal came: the line they end
+        // in is finished, so five whole lines arrive.
+        std::string expected;
+        for (int i = 0; i < 5; ++i)
+          expected += std::string(999, static_cast<char>('a' + i)) + "\n";
+        std::fprintf(stderr, "received %zu bytes", received.size());
+        std::_Exit(!more && received == expected ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "received 5000 bytes");
 }
 
 // Whether `line` is `prefix` followed by a time as the window shows it,
