@@ -675,6 +675,27 @@ TEST_F(LargeNumberProgram, KernelNoteEscapesTheEnvironment) {
   EXPECT_EQ(result.err.find('\033'), std::string::npos);
 }
 
+// A single search that takes over a second shows its progress on a
+// terminal (candidates tested, time), and a signal erases the line: a draw
+// of 16384 bits takes minutes. A short one shows only its result.
+TEST_F(LargeNumberProgram, LongSingleSearchShowsItsProgress) {
+  const Result result = Shell(
+      "script -qec '\"'\"$T\"'\" --random 16384 & echo $! > pid; wait' /dev/null > terminal & "
+      "i=0; while ! grep -q ' candidates tested, ' terminal && [ $i -lt 400 ]; do "
+      "sleep 0.02; i=$((i+1)); done; kill -TERM $(cat pid); wait; cat terminal");
+  const std::string& terminal = result.out;
+  const size_t shown = terminal.rfind(" candidates tested, ");
+  ASSERT_NE(shown, std::string::npos) << terminal;
+  const std::string phase = "\033[Ktaravel: drawing ... ";
+  const size_t start = terminal.rfind(phase, shown);
+  ASSERT_NE(start, std::string::npos) << terminal;
+  EXPECT_GT(std::stoull(terminal.substr(start + phase.size())), 0u) << terminal;
+  EXPECT_TRUE(terminal.ends_with("\r\033[K")) << terminal;  // erased at the signal
+
+  const Result quick = Shell("script -qec '\"'\"$T\"'\" --next 10^100' /dev/null");
+  EXPECT_EQ(quick.out, "1" + std::string(97, '0') + "267\r\n");
+}
+
 // The README's recipe: GNU parallel cuts the list into blocks of whole
 // lines, runs taravel on each (here two local workers, ":"), and keeps the
 // order (-k); the result is that of one taravel.
