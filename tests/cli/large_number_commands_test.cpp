@@ -160,7 +160,7 @@ TEST(NumberExpression, ValuesAndRefusals) {
       {std::string(100, '(') + "1" + std::string(100, ')'),
        "nests parentheses and powers more than 64 deep"},
       {wayNines + "9-" + wayNines + "9+5", "has more than 1024 digits"},
-      {wayNines + "+1-1", "has more than 1024 digits"},  // 10^2048 on the way
+      {wayNines + "+1-" + wayNines, "has more than 1024 digits"},  // 10^2048 on the way
       {"1e2048-1e2048+5", "has more than 1024 digits"},
       {"5-(0-3)-9", "is negative"},
       {"(0-2)*3", "is negative"},
