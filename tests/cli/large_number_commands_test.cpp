@@ -677,14 +677,16 @@ TEST_F(LargeNumberProgram, KernelNoteEscapesTheEnvironment) {
 
 // A single search that takes over a second shows its progress on a
 // terminal (candidates tested, time), and a signal erases the line: a draw
-// of 16384 bits takes minutes. A short one shows only its result.
+// of 16384 bits takes minutes (and a try that reaches BPSW a second or
+// more, so the count may still be 0 when the line first shows; the signal
+// waits for a count). A short one shows only its result.
 TEST_F(LargeNumberProgram, LongSingleSearchShowsItsProgress) {
   const Result result = Shell(
       "script -qec '\"'\"$T\"'\" --random 16384 & echo $! > pid; wait' /dev/null > terminal & "
-      "i=0; while ! grep -q ' candidates tested, ' terminal && [ $i -lt 400 ]; do "
+      "i=0; while ! grep -Eq ' [1-9][0-9]* candidates tested, ' terminal && [ $i -lt 1000 ]; do "
       "sleep 0.02; i=$((i+1)); done; kill -TERM $(cat pid); wait; cat terminal");
   const std::string& terminal = result.out;
-  const size_t shown = terminal.rfind(" candidates tested, ");
+  const size_t shown = terminal.rfind(" candidates tested, ");  // the last one shown
   ASSERT_NE(shown, std::string::npos) << terminal;
   const std::string phase = "\033[Ktaravel: drawing ... ";
   const size_t start = terminal.rfind(phase, shown);
