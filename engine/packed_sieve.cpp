@@ -44,16 +44,27 @@ template <uint32_t c>
                 : TurnOffset<c>(q, j + 1) - TurnOffset<c>(q, j);
 }
 
-// Strikes the multiples of one prime of class c in bytes[0 .. count).
-template <uint32_t c>
-void StrikePrime(uint8_t* bytes, uint32_t count, uint32_t q, uint32_t& position,
-                 uint32_t& wheel) {
+// Strikes the multiples of one prime of class c in bytes[0 .. count). In
+// whole turns only the strikes on the bits of `Read` are made.
+template <uint32_t c, uint8_t Read>
+void StrikePrime(uint8_t* bytes, uint32_t count, uint32_t q, uint32_t& position, uint32_t& wheel) {
   uint32_t i = position;
   uint32_t j = wheel & 7;
   constexpr uint8_t m0 = ClearMask(c, 0), m1 = ClearMask(c, 1), m2 = ClearMask(c, 2),
                     m3 = ClearMask(c, 3), m4 = ClearMask(c, 4), m5 = ClearMask(c, 5),
                     m6 = ClearMask(c, 6), m7 = ClearMask(c, 7);
   constexpr uint8_t masks[8] = {m0, m1, m2, m3, m4, m5, m6, m7};
+  const uint32_t p = 30 * q + K[c];
+  if (p > count) {
+    // A few strikes: one loop, whose end is the only branch taken apart.
+    for (; i < count; j = (j + 1) & 7) {
+      bytes[i] &= masks[j];
+      i += StepAfter<c>(q, j);
+    }
+    position = i - count;
+    wheel = 8 * c + j;
+    return;
+  }
   // Up to the start of a turn.
   for (; j != 0; j = (j + 1) & 7) {
     if (i >= count) {
@@ -70,17 +81,16 @@ void StrikePrime(uint8_t* bytes, uint32_t count, uint32_t q, uint32_t& position,
                  d3 = TurnOffset<c>(q, 3) - o0, d4 = TurnOffset<c>(q, 4) - o0,
                  d5 = TurnOffset<c>(q, 5) - o0, d6 = TurnOffset<c>(q, 6) - o0,
                  d7 = TurnOffset<c>(q, 7) - o0;
-  const uint32_t p = 30 * q + K[c];
   while (i + d7 < count) {
     uint8_t* const b = bytes + i;
-    b[0] &= m0;
-    b[d1] &= m1;
-    b[d2] &= m2;
-    b[d3] &= m3;
-    b[d4] &= m4;
-    b[d5] &= m5;
-    b[d6] &= m6;
-    b[d7] &= m7;
+    if constexpr ((Read & ~m0) != 0) b[0] &= m0;
+    if constexpr ((Read & ~m1) != 0) b[d1] &= m1;
+    if constexpr ((Read & ~m2) != 0) b[d2] &= m2;
+    if constexpr ((Read & ~m3) != 0) b[d3] &= m3;
+    if constexpr ((Read & ~m4) != 0) b[d4] &= m4;
+    if constexpr ((Read & ~m5) != 0) b[d5] &= m5;
+    if constexpr ((Read & ~m6) != 0) b[d6] &= m6;
+    if constexpr ((Read & ~m7) != 0) b[d7] &= m7;
     i += p;
   }
   // The start of the last turn.
@@ -100,8 +110,9 @@ constexpr uint32_t LargestRoot = 65535;  // isqrt(2^32 - 1)
 
 }  // namespace
 
-PackedSieve::PackedSieve(uint32_t min, uint32_t max, uint32_t segmentBytes)
-    : min_(min),
+PackedSieve::PackedSieve(uint32_t min, uint32_t max, uint32_t segmentBytes, uint8_t readBits)
+    : readBits_(readBits),
+      min_(min),
       max_(max),
       segmentBytes_(segmentBytes),
       lastByte_(max >= 7 ? PackedByte(max) : 0),
@@ -118,8 +129,8 @@ bool PackedSieve::Next() {
   next_ = first_ + count_;
   uint8_t* const bytes = segment_.data();
   ApplyPresieve(bytes, first_, count_);
-  AddSievingPrimes(static_cast<uint32_t>(
-      std::min<uint64_t>(max_, PackedNumber(first_ + count_ - 1, 7))));
+  AddSievingPrimes(
+      static_cast<uint32_t>(std::min<uint64_t>(max_, PackedNumber(first_ + count_ - 1, 7))));
   Strike(bytes, count_);
   // The pre-sieved primes struck themselves; they are primes of the range.
   if (first_ <= PackedByte(PresieveLargestPrime)) {
@@ -155,34 +166,48 @@ void PackedSieve::AddSievingPrimes(uint32_t upTo) {
   }
 }
 
-void PackedSieve::Strike(uint8_t* bytes, uint32_t count) {
-  for (SievingPrime& sp : primes_) {
+template <uint8_t Read>
+void StrikeAll(std::vector<PackedSieve::SievingPrime>& primes, uint8_t* bytes, uint32_t count) {
+  for (PackedSieve::SievingPrime& sp : primes) {
     switch (sp.wheel >> 3) {
       case 0:
-        StrikePrime<0>(bytes, count, sp.quotient, sp.position, sp.wheel);
+        StrikePrime<0, Read>(bytes, count, sp.quotient, sp.position, sp.wheel);
         break;
       case 1:
-        StrikePrime<1>(bytes, count, sp.quotient, sp.position, sp.wheel);
+        StrikePrime<1, Read>(bytes, count, sp.quotient, sp.position, sp.wheel);
         break;
       case 2:
-        StrikePrime<2>(bytes, count, sp.quotient, sp.position, sp.wheel);
+        StrikePrime<2, Read>(bytes, count, sp.quotient, sp.position, sp.wheel);
         break;
       case 3:
-        StrikePrime<3>(bytes, count, sp.quotient, sp.position, sp.wheel);
+        StrikePrime<3, Read>(bytes, count, sp.quotient, sp.position, sp.wheel);
         break;
       case 4:
-        StrikePrime<4>(bytes, count, sp.quotient, sp.position, sp.wheel);
+        StrikePrime<4, Read>(bytes, count, sp.quotient, sp.position, sp.wheel);
         break;
       case 5:
-        StrikePrime<5>(bytes, count, sp.quotient, sp.position, sp.wheel);
+        StrikePrime<5, Read>(bytes, count, sp.quotient, sp.position, sp.wheel);
         break;
       case 6:
-        StrikePrime<6>(bytes, count, sp.quotient, sp.position, sp.wheel);
+        StrikePrime<6, Read>(bytes, count, sp.quotient, sp.position, sp.wheel);
         break;
       default:
-        StrikePrime<7>(bytes, count, sp.quotient, sp.position, sp.wheel);
+        StrikePrime<7, Read>(bytes, count, sp.quotient, sp.position, sp.wheel);
         break;
     }
+  }
+}
+
+void PackedSieve::Strike(uint8_t* bytes, uint32_t count) {
+  switch (readBits_) {
+    case PackedReadTwins:
+      return StrikeAll<PackedReadTwins>(primes_, bytes, count);
+    case PackedReadLow6:
+      return StrikeAll<PackedReadLow6>(primes_, bytes, count);
+    case PackedReadQuadruplets:
+      return StrikeAll<PackedReadQuadruplets>(primes_, bytes, count);
+    default:
+      return StrikeAll<PackedReadAll>(primes_, bytes, count);
   }
 }
 

@@ -21,20 +21,32 @@
 // Cost of a range of N numbers: O(N log log N) bit clears, at most
 // pi(sqrt(max)) = 6542 sieving primes visited per segment, and one division
 // per sieving prime to place it. Memory: L bytes of segment (default
-// 32 KiB, within the level-1 cache) and 12 bytes per sieving prime (at most
-// 79 KB), per sieve; the shared patterns (230 KB) once per process.
+// 64 KiB: the level-1 cache and a little more, the fastest here) and 12 bytes per sieving prime (at
+// most 79 KB), per sieve; the shared patterns (230 KB) once per process. In whole turns, a prime
+// strikes only the bits the caller reads.
 #pragma once
 #include <cstdint>
 #include <vector>
 
 namespace taravel {
 
-inline constexpr uint32_t PackedSegmentBytes = 32768;
+inline constexpr uint32_t PackedSegmentBytes = 65536;
+
+// The bits of each byte that a caller reads: the others may be left set for
+// some composites, which saves their strikes. Twins use the bits of 11, 13,
+// 17, 19, 29 and 31; triplets, quintuplets and sextuplets those of 7 to 23;
+// quadruplets those of 11 to 19.
+inline constexpr uint8_t PackedReadAll = 0xff;
+inline constexpr uint8_t PackedReadTwins = 0xde;
+inline constexpr uint8_t PackedReadLow6 = 0x3f;
+inline constexpr uint8_t PackedReadQuadruplets = 0x1e;
 
 class PackedSieve {
  public:
-  // The range [min, max]; segmentBytes, the bytes per segment (at least 1).
-  PackedSieve(uint32_t min, uint32_t max, uint32_t segmentBytes = PackedSegmentBytes);
+  // The range [min, max]; segmentBytes, the bytes per segment (at least 1);
+  // readBits, the bits that are exact (one of the PackedRead values).
+  PackedSieve(uint32_t min, uint32_t max, uint32_t segmentBytes = PackedSegmentBytes,
+              uint8_t readBits = PackedReadAll);
 
   // The next segment, false once the range is done. Its bytes are Bytes()[0
   // .. ByteCount()), the first of them byte FirstByte() of the layout.
@@ -43,17 +55,18 @@ class PackedSieve {
   uint32_t ByteCount() const { return count_; }
   uint32_t FirstByte() const { return first_; }
 
- private:
   struct SievingPrime {
     uint32_t quotient;  // p / 30
     uint32_t position;  // byte of the next multiple, from the segment's start
     uint32_t wheel;     // 8 * class of p mod 30 + index of the multiplier's residue
   };
 
+ private:
   void AddSievingPrimes(uint32_t upTo);
   void Strike(uint8_t* bytes, uint32_t count);
   void KeepRange(uint8_t* bytes, uint32_t count) const;
 
+  const uint8_t readBits_;
   const uint32_t min_, max_;
   const uint32_t segmentBytes_;
   const uint32_t lastByte_;  // the byte of max

@@ -19,9 +19,8 @@ inline constexpr uint32_t PackedByte(uint64_t n) {
 
 // The bit of n within its byte, for n prime to 30.
 inline constexpr uint32_t PackedBit(uint64_t n) {
-  constexpr int8_t bitOfResidue[30] = {-1, 7,  -1, -1, -1, -1, -1, 0,  -1, -1,
-                                       -1, 1,  -1, 2,  -1, -1, -1, 3,  -1, 4,
-                                       -1, -1, -1, 5,  -1, -1, -1, -1, -1, 6};
+  constexpr int8_t bitOfResidue[30] = {-1, 7,  -1, -1, -1, -1, -1, 0,  -1, -1, -1, 1,  -1, 2,  -1,
+                                       -1, -1, 3,  -1, 4,  -1, -1, -1, 5,  -1, -1, -1, -1, -1, 6};
   return static_cast<uint32_t>(bitOfResidue[n % 30]);
 }
 

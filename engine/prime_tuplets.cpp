@@ -27,7 +27,7 @@ struct SizePatterns {
 constexpr SizePatterns BytePatterns[LargestTupletSize + 1] = {
     {0, {}},
     {0, {}},
-    {3, {{0x06, 1, 0}, {0x18, 3, 0}, {0xc0, 6, 0}}},               // 11,13  17,19  29,31
+    {3, {{0x06, 1, 0}, {0x18, 3, 0}, {0xc0, 6, 0}}},                // 11,13  17,19  29,31
     {4, {{0x07, 0, 1}, {0x0e, 1, 0}, {0x1c, 2, 1}, {0x38, 3, 0}}},  // 7, 11, 13, 17 first
     {1, {{0x1e, 1, 0}}},                                            // 11, 13, 17, 19
     {2, {{0x1f, 0, 1}, {0x3e, 1, 0}}},                              // 7 .. 19, 11 .. 23
@@ -62,6 +62,11 @@ std::array<CountTable, LargestTupletSize + 1> BuildCountTables() {
 }
 const std::array<CountTable, LargestTupletSize + 1> CountTables = BuildCountTables();
 
+// The bits that a size's patterns read.
+constexpr uint8_t ReadBits[LargestTupletSize + 1] = {
+    PackedReadAll,         PackedReadAll,  PackedReadTwins, PackedReadLow6,
+    PackedReadQuadruplets, PackedReadLow6, PackedReadLow6};
+
 bool Within(uint32_t k, const SmallTuplet& t, uint32_t min, uint32_t max) {
   const uint32_t last = t.first + Offsets[k][t.pattern][k - 1];
   return t.k == k && t.first >= min && last <= max;
@@ -78,7 +83,7 @@ uint64_t CountTuplets(uint32_t k, uint32_t min, uint32_t max, uint32_t segmentBy
   for (const SmallTuplet& t : SmallTuplets)
     count += Within(k, t, min, max);
   const CountTable& table = CountTables[k];
-  PackedSieve sieve(min, max, segmentBytes);
+  PackedSieve sieve(min, max, segmentBytes, ReadBits[k]);
   while (sieve.Next()) {
     const uint8_t* const bytes = sieve.Bytes();
     const uint32_t n = sieve.ByteCount();
@@ -91,7 +96,7 @@ uint64_t CountTuplets(uint32_t k, uint32_t min, uint32_t max, uint32_t segmentBy
 }
 
 TupletSieve::TupletSieve(uint32_t k, uint32_t min, uint32_t max, uint32_t segmentBytes)
-    : k_(k), min_(min), max_(max), sieve_(min, max, segmentBytes) {}
+    : k_(k), min_(min), max_(max), sieve_(min, max, segmentBytes, ReadBits[k]) {}
 
 bool TupletSieve::Next(std::vector<Tuplet>& out) {
   out.clear();

@@ -59,17 +59,22 @@ void ExpectSameSieve(uint32_t min, uint32_t max, uint32_t segmentBytes) {
   const std::vector<uint32_t> want = OraclePrimesFrom7(min, max);
   ASSERT_EQ(got.size(), want.size()) << "[" << min << ", " << max << "] segment " << segmentBytes;
   const auto diff = std::mismatch(got.begin(), got.end(), want.begin());
-  ASSERT_TRUE(diff.first == got.end())
-      << "[" << min << ", " << max << "] first difference " << *diff.first << " vs "
-      << *diff.second;
+  ASSERT_TRUE(diff.first == got.end()) << "[" << min << ", " << max << "] first difference "
+                                       << *diff.first << " vs " << *diff.second;
 }
 
 TEST(PackedSieve, PrimesMatchPrimesieve) {
   TARAVEL_TRACE_SEED();
-  const std::pair<uint32_t, uint32_t> edges[] = {
-      {0, 0},         {0, 6},          {7, 7},        {0, 200},      {160, 180},
-      {0, 100000},    {28000, 30000},  {4294967000u, 4294967295u},
-      {4294000000u, 4294967295u},      {2147483600u, 2147483700u}};
+  const std::pair<uint32_t, uint32_t> edges[] = {{0, 0},
+                                                 {0, 6},
+                                                 {7, 7},
+                                                 {0, 200},
+                                                 {160, 180},
+                                                 {0, 100000},
+                                                 {28000, 30000},
+                                                 {4294967000u, 4294967295u},
+                                                 {4294000000u, 4294967295u},
+                                                 {2147483600u, 2147483700u}};
   for (auto [min, max] : edges) {
     ExpectSameSieve(min, max, PackedSegmentBytes);
     ExpectSameSieve(min, max, 7);
@@ -89,10 +94,24 @@ TEST(PrimeTuplets, KnownCounts) {
     uint64_t count;
   };
   const Case cases[] = {
-      {2, 3, 5, 1},   {2, 3, 4, 0},   {2, 0, 7, 2},    {2, 4, 7, 1},    {2, 0, 2, 0},
-      {3, 7, 23, 4},  {6, 7, 23, 1},  {6, 7, 22, 0},   {6, 8, 23, 0},   {4, 5, 13, 1},
-      {3, 3, 7, 0},   {3, 5, 11, 1},  {3, 5, 10, 0},   {5, 5, 17, 1},   {4, 5, 12, 0},
-      {2, 5, 5, 0},   {2, 0, 4294967295u, 12739574},   {6, 0, 4294967295u, 879},
+      {2, 3, 5, 1},
+      {2, 3, 4, 0},
+      {2, 0, 7, 2},
+      {2, 4, 7, 1},
+      {2, 0, 2, 0},
+      {3, 7, 23, 4},
+      {6, 7, 23, 1},
+      {6, 7, 22, 0},
+      {6, 8, 23, 0},
+      {4, 5, 13, 1},
+      {3, 3, 7, 0},
+      {3, 5, 11, 1},
+      {3, 5, 10, 0},
+      {5, 5, 17, 1},
+      {4, 5, 12, 0},
+      {2, 5, 5, 0},
+      {2, 0, 4294967295u, 12739574},
+      {6, 0, 4294967295u, 879},
   };
   for (const Case& c : cases)
     EXPECT_EQ(CountTuplets(c.k, c.min, c.max), c.count)
