@@ -20,10 +20,10 @@
 #include "cli/stop_signals.h"
 #include "engine/engine_tables.h"
 #include "engine/nth_prime.h"
-#include "generate/temporary_file.h"
-#include "parallel_prime_search.h"
-#include "primality.h"
-#include "random_prime.h"
+#include "generate/system_error_text.h"
+#include "veltrum/parallel_prime_search.hpp"
+#include "veltrum/primality.hpp"
+#include "veltrum/random_prime.hpp"
 
 namespace taravel {
 

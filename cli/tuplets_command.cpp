@@ -13,6 +13,7 @@
 #include "cli/terminal_sink.h"
 #include "engine/engine_tables.h"
 #include "engine/prime_tuplets.h"
+#include "generate/system_error_text.h"
 #include "text/decimal_format.h"
 
 namespace taravel {
