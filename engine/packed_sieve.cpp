@@ -110,10 +110,12 @@ constexpr uint32_t LargestRoot = 65535;  // isqrt(2^32 - 1)
 
 }  // namespace
 
-PackedSieve::PackedSieve(uint32_t min, uint32_t max, uint32_t segmentBytes, uint8_t readBits)
+PackedSieve::PackedSieve(uint32_t min, uint32_t max, uint32_t segmentBytes, uint8_t readBits,
+                         uint32_t sievingLimit)
     : readBits_(readBits),
       min_(min),
       max_(max),
+      sievingLimit_(std::min(sievingLimit, LargestRoot)),
       segmentBytes_(segmentBytes),
       lastByte_(max >= 7 ? PackedByte(max) : 0),
       empty_(max < 7 || min > max),
@@ -148,7 +150,7 @@ void PackedSieve::AddSievingPrimes(uint32_t upTo) {
   const uint64_t firstNumber = PackedNumber(first_, 0);
   for (; primesAdded_ < SmallPrimesCount; ++primesAdded_) {
     const uint32_t p = SmallPrimes[primesAdded_];
-    if (p > LargestRoot || uint64_t{p} * p > upTo) break;
+    if (p > sievingLimit_ || uint64_t{p} * p > upTo) break;
     // The least multiplier m >= p, prime to 30, with p * m in this segment
     // or later, as m = 30 t + K[j].
     const uint64_t m0 = std::max<uint64_t>(p, (firstNumber + p - 1) / p);

@@ -45,8 +45,12 @@ class PackedSieve {
  public:
   // The range [min, max]; segmentBytes, the bytes per segment (at least 1);
   // readBits, the bits that are exact (one of the PackedRead values).
+  // sievingLimit: only the primes up to it strike (at least the pre-sieved
+  // 167), so that a bit is exact only for numbers up to sievingLimit^2, and
+  // elsewhere set for the primes and for composites without a prime factor
+  // up to the limit; the default sieves everything.
   PackedSieve(uint32_t min, uint32_t max, uint32_t segmentBytes = PackedSegmentBytes,
-              uint8_t readBits = PackedReadAll);
+              uint8_t readBits = PackedReadAll, uint32_t sievingLimit = 65535);
 
   // The next segment, false once the range is done. Its bytes are Bytes()[0
   // .. ByteCount()), the first of them byte FirstByte() of the layout.
@@ -68,6 +72,7 @@ class PackedSieve {
 
   const uint8_t readBits_;
   const uint32_t min_, max_;
+  const uint32_t sievingLimit_;
   const uint32_t segmentBytes_;
   const uint32_t lastByte_;  // the byte of max
   bool empty_;               // the range holds no number >= 7

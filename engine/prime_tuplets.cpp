@@ -4,6 +4,7 @@
 #include <array>
 
 #include "engine/packed_wheel.h"
+#include "engine/strong_probable_prime.h"
 
 namespace taravel {
 
@@ -62,6 +63,29 @@ std::array<CountTable, LargestTupletSize + 1> BuildCountTables() {
 }
 const std::array<CountTable, LargestTupletSize + 1> CountTables = BuildCountTables();
 
+// The largest prime that strikes, by size. Where a size's patterns are
+// rare once the primes to 167 are pre-sieved, a short sieve leaves few
+// candidates, and testing their members costs less than striking with every
+// prime up to sqrt(max). (Tuned on [0, 2^32): sextuplets there take half
+// the time of a full sieve.)
+constexpr uint32_t SievingLimits[LargestTupletSize + 1] = {0, 0, 65535, 65535, 8192, 4096, 167};
+
+// Whether a number that survived the sieve up to `limit` is prime: sure up
+// to limit^2; above, the Miller-Rabin test with bases 2, 7 and 61, exact for
+// 32 bits.
+inline bool SurvivorIsPrime(uint32_t n, uint32_t limit) {
+  static constexpr uint32_t bases[] = {2, 7, 61};
+  return uint64_t{n} <= uint64_t{limit} * limit || IsStrongProbablePrime(n, bases, 3) != 0;
+}
+
+// Whether all members of a candidate tuplet are prime.
+bool MembersArePrime(uint32_t k, uint32_t first, uint32_t pattern, uint32_t limit) {
+  const uint32_t* const offsets = Offsets[k][pattern];
+  for (uint32_t m = 0; m < k; ++m)
+    if (!SurvivorIsPrime(first + offsets[m], limit)) return false;
+  return true;
+}
+
 // The bits that a size's patterns read.
 constexpr uint8_t ReadBits[LargestTupletSize + 1] = {
     PackedReadAll,         PackedReadAll,  PackedReadTwins, PackedReadLow6,
@@ -80,23 +104,32 @@ const uint32_t* TupletOffsets(uint32_t k, uint32_t pattern) {
 
 uint64_t CountTuplets(uint32_t k, uint32_t min, uint32_t max, uint32_t segmentBytes) {
   uint64_t count = 0;
-  for (const SmallTuplet& t : SmallTuplets)
-    count += Within(k, t, min, max);
   const CountTable& table = CountTables[k];
-  PackedSieve sieve(min, max, segmentBytes, ReadBits[k]);
-  while (sieve.Next()) {
-    const uint8_t* const bytes = sieve.Bytes();
-    const uint32_t n = sieve.ByteCount();
-    uint32_t sum = 0;
-    for (uint32_t i = 0; i < n; ++i)
-      sum += table[bytes[i]];
-    count += sum;
+  const uint32_t limit = SievingLimits[k];
+  if (limit >= 65535) {
+    for (const SmallTuplet& t : SmallTuplets)
+      count += Within(k, t, min, max);
+    PackedSieve sieve(min, max, segmentBytes, ReadBits[k]);
+    while (sieve.Next()) {
+      const uint8_t* const bytes = sieve.Bytes();
+      const uint32_t n = sieve.ByteCount();
+      uint32_t sum = 0;
+      for (uint32_t i = 0; i < n; ++i)
+        sum += table[bytes[i]];
+      count += sum;
+    }
+    return count;
   }
+  // Rare patterns: the candidates' members tested (small tuplets included).
+  TupletSieve sieve(k, min, max, segmentBytes);
+  std::vector<Tuplet> found;
+  while (sieve.Next(found))
+    count += found.size();
   return count;
 }
 
 TupletSieve::TupletSieve(uint32_t k, uint32_t min, uint32_t max, uint32_t segmentBytes)
-    : k_(k), min_(min), max_(max), sieve_(min, max, segmentBytes, ReadBits[k]) {}
+    : k_(k), min_(min), max_(max), sieve_(min, max, segmentBytes, ReadBits[k], SievingLimits[k]) {}
 
 bool TupletSieve::Next(std::vector<Tuplet>& out) {
   out.clear();
@@ -111,13 +144,15 @@ bool TupletSieve::Next(std::vector<Tuplet>& out) {
   const uint32_t n = sieve_.ByteCount();
   const CountTable& table = CountTables[k_];
   const SizePatterns& patterns = BytePatterns[k_];
+  const uint32_t limit = SievingLimits[k_];
   for (uint32_t i = 0; i < n; ++i) {
     if (table[bytes[i]] == 0) continue;
     for (uint32_t t = 0; t < patterns.count; ++t) {
       const BytePattern& p = patterns.byByte[t];
-      if ((bytes[i] & p.mask) == p.mask)
-        out.push_back(
-            {static_cast<uint32_t>(PackedNumber(sieve_.FirstByte() + i, p.firstBit)), p.pattern});
+      if ((bytes[i] & p.mask) != p.mask) continue;
+      const auto first = static_cast<uint32_t>(PackedNumber(sieve_.FirstByte() + i, p.firstBit));
+      if (limit >= 65535 || MembersArePrime(k_, first, p.pattern, limit))
+        out.push_back({first, p.pattern});
     }
   }
   return true;

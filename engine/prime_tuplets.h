@@ -11,8 +11,14 @@
 // the packed sieve (packed_wheel.h), as a fixed bit pattern: a byte's
 // tuplets are a table look-up. The few with a member below 7 ((3, 5),
 // (5, 7), (5, 7, 11), (5, 7, 11, 13), (5, 7, 11, 13, 17)) are listed here.
-// Cost: that of the packed sieve over the range, plus one look-up per byte
-// (30 numbers). Reentrant: each call or TupletSieve has its own sieve.
+// Twins and triplets: the packed sieve over the range, then one look-up per
+// byte (30 numbers). Quadruplets, quintuplets and sextuplets are rare enough
+// that the sieve stops early (at 8192, 4096 and 167, where only the
+// pre-sieved patterns act) and the members of the few bytes that still show
+// the pattern are tested by Miller-Rabin with the bases 2, 7 and 61 (exact
+// below 2^32): about 119,000 candidate bytes for sextuplets over [0, 2^32)
+// instead of striking with 6,500 primes. Reentrant: each call or TupletSieve
+// has its own sieve.
 #pragma once
 #include <cstdint>
 #include <vector>
