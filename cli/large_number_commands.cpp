@@ -43,14 +43,6 @@ std::string DeltaText(const Natural& from, const Natural& to) {
   return "-" + DecimalText(veltrum::Sub(from, to));
 }
 
-std::string SecondsText(std::chrono::steady_clock::duration elapsed) {
-  const auto us = std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count();
-  char text[48];
-  std::snprintf(text, sizeof text, "%lld.%06lld s", static_cast<long long>(us / 1000000),
-                static_cast<long long>(us % 1000000));
-  return text;
-}
-
 // The subject of a message: "line 7" for standard input, "N" or "#3" for
 // the arguments.
 struct Subject {
@@ -101,6 +93,14 @@ constexpr const char* NthPrimeBound =
     "is out of range: N must be 1 to 203,280,221 (the count of primes below 2^32)";
 
 }  // namespace
+
+std::string SecondsText(std::chrono::steady_clock::duration elapsed) {
+  const auto us = std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count();
+  char text[48];
+  std::snprintf(text, sizeof text, "%lld.%06lld s", static_cast<long long>(us / 1000000),
+                static_cast<long long>(us % 1000000));
+  return text;
+}
 
 unsigned ProcessorCount() {
   cpu_set_t set;

@@ -77,14 +77,6 @@ std::string TupletFileName(uint32_t k, uint32_t min, uint32_t max) {
   return "T" + std::to_string(k) + "[" + std::to_string(min) + "," + std::to_string(max) + "].txt";
 }
 
-std::string SecondsText(std::chrono::steady_clock::duration elapsed) {
-  const auto us = std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count();
-  char text[48];
-  std::snprintf(text, sizeof text, "%lld.%06lld s", static_cast<long long>(us / 1000000),
-                static_cast<long long>(us % 1000000));
-  return text;
-}
-
 void ReportFile(const char* name, OutputFileResult result, int error) {
   std::string message;
   if (result == OutputFileResult::MemoryShort) {

@@ -43,7 +43,9 @@ uint32_t NthSetBit(uint32_t byte, uint32_t k) {
 
 // The k-th prime above x (k >= 1), x >= 7, from a packed sieve.
 uint32_t PrimeAbove(uint32_t x, uint32_t k) {
-  PackedSieve sieve(x + 1, 0xffffffffu);
+  // A stretch of a few thousand numbers: the primes to 167 strike, which
+  // costs less than building the shared patterns for it.
+  PackedSieve sieve(x + 1, 0xffffffffu, 4096, PackedReadAll, 65535, false);
   while (sieve.Next()) {
     const uint8_t* const bytes = sieve.Bytes();
     for (uint32_t i = 0, n = sieve.ByteCount(); i < n; ++i) {

@@ -111,16 +111,17 @@ constexpr uint32_t LargestRoot = 65535;  // isqrt(2^32 - 1)
 }  // namespace
 
 PackedSieve::PackedSieve(uint32_t min, uint32_t max, uint32_t segmentBytes, uint8_t readBits,
-                         uint32_t sievingLimit)
+                         uint32_t sievingLimit, bool presieve)
     : readBits_(readBits),
       min_(min),
       max_(max),
       sievingLimit_(std::min(sievingLimit, LargestRoot)),
+      presieve_(presieve),
       segmentBytes_(segmentBytes),
       lastByte_(max >= 7 ? PackedByte(max) : 0),
       empty_(max < 7 || min > max),
       next_(min > 7 ? PackedByte(min) : 0),
-      primesAdded_(FirstSievingIndex()) {
+      primesAdded_(presieve ? FirstSievingIndex() : 3) {
   if (!empty_) segment_.resize(std::min<uint64_t>(segmentBytes_, uint64_t{lastByte_} - next_ + 1));
 }
 
@@ -130,12 +131,15 @@ bool PackedSieve::Next() {
   count_ = std::min(segmentBytes_, lastByte_ - first_ + 1);
   next_ = first_ + count_;
   uint8_t* const bytes = segment_.data();
-  ApplyPresieve(bytes, first_, count_);
+  if (presieve_)
+    ApplyPresieve(bytes, first_, count_);
+  else
+    std::fill(bytes, bytes + count_, uint8_t{0xff});
   AddSievingPrimes(
       static_cast<uint32_t>(std::min<uint64_t>(max_, PackedNumber(first_ + count_ - 1, 7))));
   Strike(bytes, count_);
   // The pre-sieved primes struck themselves; they are primes of the range.
-  if (first_ <= PackedByte(PresieveLargestPrime)) {
+  if (presieve_ && first_ <= PackedByte(PresieveLargestPrime)) {
     for (uint32_t k = 3, end = FirstSievingIndex(); k < end; ++k) {
       const uint32_t p = SmallPrimes[k];
       const uint32_t b = PackedByte(p);

@@ -49,8 +49,12 @@ class PackedSieve {
   // 167), so that a bit is exact only for numbers up to sievingLimit^2, and
   // elsewhere set for the primes and for composites without a prime factor
   // up to the limit; the default sieves everything.
+  // presieve: false strikes the primes 7 to 167 too instead of reading the
+  // shared patterns, which then need not be built (for a short stretch in a
+  // process that sieves nothing else).
   PackedSieve(uint32_t min, uint32_t max, uint32_t segmentBytes = PackedSegmentBytes,
-              uint8_t readBits = PackedReadAll, uint32_t sievingLimit = 65535);
+              uint8_t readBits = PackedReadAll, uint32_t sievingLimit = 65535,
+              bool presieve = true);
 
   // The next segment, false once the range is done. Its bytes are Bytes()[0
   // .. ByteCount()), the first of them byte FirstByte() of the layout.
@@ -73,6 +77,7 @@ class PackedSieve {
   const uint8_t readBits_;
   const uint32_t min_, max_;
   const uint32_t sievingLimit_;
+  const bool presieve_;
   const uint32_t segmentBytes_;
   const uint32_t lastByte_;  // the byte of max
   bool empty_;               // the range holds no number >= 7

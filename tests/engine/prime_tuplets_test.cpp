@@ -37,9 +37,10 @@ uint64_t OracleTuplets(uint32_t k, uint32_t min, uint32_t max) {
 }
 
 // The primes >= 7 of [min, max] as the packed sieve sets them.
-std::vector<uint32_t> SievedPrimes(uint32_t min, uint32_t max, uint32_t segmentBytes) {
+std::vector<uint32_t> SievedPrimes(uint32_t min, uint32_t max, uint32_t segmentBytes,
+                                   bool presieve) {
   std::vector<uint32_t> primes;
-  PackedSieve sieve(min, max, segmentBytes);
+  PackedSieve sieve(min, max, segmentBytes, PackedReadAll, 65535, presieve);
   while (sieve.Next())
     for (uint32_t i = 0; i < sieve.ByteCount(); ++i)
       for (uint32_t j = 0; j < 8; ++j)
@@ -54,8 +55,8 @@ std::vector<uint32_t> OraclePrimesFrom7(uint32_t min, uint32_t max) {
   return primes;
 }
 
-void ExpectSameSieve(uint32_t min, uint32_t max, uint32_t segmentBytes) {
-  const std::vector<uint32_t> got = SievedPrimes(min, max, segmentBytes);
+void ExpectSameSieve(uint32_t min, uint32_t max, uint32_t segmentBytes, bool presieve = true) {
+  const std::vector<uint32_t> got = SievedPrimes(min, max, segmentBytes, presieve);
   const std::vector<uint32_t> want = OraclePrimesFrom7(min, max);
   ASSERT_EQ(got.size(), want.size()) << "[" << min << ", " << max << "] segment " << segmentBytes;
   const auto diff = std::mismatch(got.begin(), got.end(), want.begin());
@@ -78,13 +79,14 @@ TEST(PackedSieve, PrimesMatchPrimesieve) {
   for (auto [min, max] : edges) {
     ExpectSameSieve(min, max, PackedSegmentBytes);
     ExpectSameSieve(min, max, 7);
+    ExpectSameSieve(min, max, 4096, false);
   }
   std::mt19937_64 rng = SeededRandom("PackedSieve.PrimesMatchPrimesieve");
   for (int i = 0; i < 60; ++i) {
     const uint32_t width = Uniform(rng, 0, 1u << Uniform(rng, 0, 22));
     const uint32_t min = Uniform(rng, 0, 0xffffffffu - width);
     const uint32_t segment = i % 3 == 0 ? Uniform(rng, 1, 5000) : PackedSegmentBytes;
-    ExpectSameSieve(min, min + width, segment);
+    ExpectSameSieve(min, min + width, segment, i % 4 != 0);
   }
 }
 
