@@ -38,7 +38,7 @@ for k in 2 6; do
 done
 
 echo "CPU: $(lscpu | sed -n 's/^Model name: *//p'), $(nproc) cores; load before: $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "primesieve $(primesieve --version | head -1 | awk '{print $NF}'), primecount $(primecount --version | head -1 | awk '{print $NF}')"
+echo "peers: primesieve $(dpkg-query -W -f='${Version}' primesieve), primecount $(dpkg-query -W -f='${Version}' primecount) (Debian packages)"
 
 nth=()
 for n in 1000000 10000000 50000000 100000000 150000000 200000000; do
