@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -49,8 +50,8 @@ char* RenderTuplet(char* out, uint32_t k, const Tuplet& t) {
   return out;
 }
 
-// Lists the tuplets into the sink; returns their number. Stops early when
-// no target wants more.
+// Lists the tuplets into the sink; returns their number. Once no target
+// wants more, only counts.
 uint64_t ListTuplets(uint32_t k, uint32_t min, uint32_t max, ListingSink& sink) {
   std::vector<char> block(ListingBlockBytes + LongestLine);
   char* const begin = block.data();
@@ -59,7 +60,9 @@ uint64_t ListTuplets(uint32_t k, uint32_t min, uint32_t max, ListingSink& sink) 
   std::vector<Tuplet> found;
   TupletSieve sieve(k, min, max);
   bool live = true;
-  while (live && sieve.Next(found)) {
+  while (sieve.Next(found)) {
+    count += found.size();
+    if (!live) continue;
     for (const Tuplet& t : found) {
       out = RenderTuplet(out, k, t);
       if (static_cast<size_t>(out - begin) >= ListingBlockBytes) {
@@ -67,7 +70,6 @@ uint64_t ListTuplets(uint32_t k, uint32_t min, uint32_t max, ListingSink& sink) 
         out = begin;
       }
     }
-    count += found.size();
   }
   if (live && out != begin) sink.Write(begin, static_cast<size_t>(out - begin));
   return count;

@@ -128,6 +128,22 @@ TEST_F(VerbsProgram, ListingsAreThoseOfPrimesieve) {
   }
 }
 
+// A file that cannot be made fails alone: the count stays whole, the
+// printing goes on, and the exit status is 1.
+TEST_F(VerbsProgram, FileThatCannotBeCreatedFailsAlone) {
+  const Result result =
+      Shell("mkdir 'T2[1,100].txt' && \"$T\" 1 100 --tuplets 2 --file --print > printed");
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.err.find("Can't create the file \"T2[1,100].txt\" !"), std::string::npos)
+      << result.err;
+  EXPECT_EQ(CountIn(result.err), 8) << result.err;
+  EXPECT_EQ(taravel::test::Slurp(Work("printed")),
+            "(3, 5)\n(5, 7)\n(11, 13)\n(17, 19)\n(29, 31)\n(41, 43)\n(59, 61)\n(71, 73)\n");
+  const Result alone = Shell("\"$T\" 1 100 --tuplets 2 --file");
+  EXPECT_EQ(alone.exitCode, 1);
+  EXPECT_EQ(CountIn(alone.out), 8) << alone.out;
+}
+
 TEST_F(VerbsProgram, CountsOnOneAndSeveralThreadsAreThoseOfPrimesieve) {
   TRACE_SEED();
   std::mt19937_64 rng(Seed() + 1);
