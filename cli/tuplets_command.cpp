@@ -104,7 +104,8 @@ uint64_t CountTupletsOnThreads(uint32_t k, uint32_t min, uint32_t max, unsigned 
   // Piece i is [bounds[i], bounds[i + 1] - 1]; bounds ascend (some pieces may be empty).
   std::vector<uint64_t> bounds{min};
   for (uint64_t i = 1; i < pieces; ++i)
-    bounds.push_back(std::max(bounds.back(), PieceBoundary(min + numbers * i / pieces)));
+    bounds.push_back(std::min(uint64_t{max} + 1,
+                              std::max(bounds.back(), PieceBoundary(min + numbers * i / pieces))));
   bounds.push_back(uint64_t{max} + 1);
   std::atomic<uint64_t> next{0}, total{0};
   auto work = [&] {

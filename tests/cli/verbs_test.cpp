@@ -147,10 +147,13 @@ TEST_F(VerbsProgram, FileThatCannotBeCreatedFailsAlone) {
 TEST_F(VerbsProgram, CountsOnOneAndSeveralThreadsAreThoseOfPrimesieve) {
   TRACE_SEED();
   std::mt19937_64 rng(Seed() + 1);
-  for (int i = 0; i < 15; ++i) {
+  for (int i = 0; i < 16; ++i) {
     const uint32_t k = 2 + i % 5;
-    const uint32_t width = Uniform(rng, 0, 1u << Uniform(rng, 0, 29));
-    const uint32_t min = i % 4 == 0 ? Uniform(rng, 0, 20) : Uniform(rng, 0, 0xffffffffu - width);
+    // The first: the upper half of the range, in a dozen pieces on 3 threads.
+    const uint32_t width = i == 0 ? 0x7fffffffu : Uniform(rng, 0, 1u << Uniform(rng, 0, 29));
+    const uint32_t min = i == 0       ? 0x80000000u
+                         : i % 4 == 0 ? Uniform(rng, 0, 20)
+                                      : Uniform(rng, 0, 0xffffffffu - width);
     const std::string args =
         std::to_string(min) + " " + std::to_string(min + width) + " --tuplets " + std::to_string(k);
     SCOPED_TRACE(args);
