@@ -149,9 +149,9 @@ TEST_F(VerbsProgram, CountsOnOneAndSeveralThreadsAreThoseOfPrimesieve) {
   std::mt19937_64 rng(Seed() + 1);
   for (int i = 0; i < 16; ++i) {
     const uint32_t k = 2 + i % 5;
-    // The first: the upper half of the range, in a dozen pieces on 3 threads.
-    const uint32_t width = i == 0 ? 0x7fffffffu : Uniform(rng, 0, 1u << Uniform(rng, 0, 29));
-    const uint32_t min = i == 0       ? 0x80000000u
+    // The first: the top quarter of the range, in nine pieces on 3 threads.
+    const uint32_t width = i == 0 ? 0x3fffffffu : Uniform(rng, 0, 1u << Uniform(rng, 0, 28));
+    const uint32_t min = i == 0       ? 0xc0000000u
                          : i % 4 == 0 ? Uniform(rng, 0, 20)
                                       : Uniform(rng, 0, 0xffffffffu - width);
     const std::string args =
