@@ -23,16 +23,17 @@ add_custom_command(
   VERBATIM)
 set_source_files_properties(${TARAVEL_RES_OBJ} PROPERTIES EXTERNAL_OBJECT TRUE GENERATED TRUE)
 
-# The dialog layer, the number edit control and the dialogs of the program.
+# The dialog layer with the controls both windows share (the number edit
+# control, the help loader), and the dialogs of the program.
 add_library(taravel_win STATIC
   win32/app.cpp
   win32/dialog.cpp
+  win32/help_loader.cpp
+  win32/number_edit.cpp
   win32/rich_edit.cpp
   win32/tool_tip.cpp
   win32/window.cpp
-  window/number_edit.cpp
   window/left_window_fill.cpp
-  window/help_loader.cpp
   window/generator_dlg.cpp
   window/generator_app.cpp
   largenum/large_prime_dlg.cpp
@@ -91,7 +92,7 @@ if(TARAVEL_BUILD_TESTS)
     tests/win32/gui_test_main.cpp
     tests/win32/gui_test_support.cpp
     tests/win32/dialog_layer_test.cpp
-    tests/window/number_edit_test.cpp
+    tests/win32/number_edit_test.cpp
     tests/window/generator_dlg_test.cpp
     tests/window/resources_test.cpp
     tests/largenum/large_prime_dlg_test.cpp

@@ -12,7 +12,7 @@
 #include "generate/generate_command.h"
 #include "win32/dialog.h"
 #include "window/generator_app.h"
-#include "window/number_edit.h"
+#include "win32/number_edit.h"
 
 // The program's own start-up, in Chinese (simplified) or in English (US).
 inline void StartScreenshotProgram(bool chinese) {

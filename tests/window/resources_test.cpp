@@ -11,7 +11,7 @@
 #include "res/resource.h"
 #include "tests/win32/gui_test_support.h"
 #include "window/generator_dlg.h"
-#include "window/help_loader.h"
+#include "win32/help_loader.h"
 
 namespace {
 
