@@ -18,6 +18,7 @@
 // item's own clock, not the library's process-wide stopwatch.
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -42,6 +43,9 @@ LargeNumberResult ComputeLargeNumber(LargeNumberCommand command, const veltrum::
 // One random prime of `bits` bits, its tries on `threads` threads.
 LargeNumberResult DrawRandomPrime(uint32_t bits, unsigned threads,
                                   std::atomic<uint64_t>* tested = nullptr);
+
+// "1.234567 s": a time in seconds with microseconds, as --verbose shows it.
+std::string SecondsText(std::chrono::steady_clock::duration elapsed);
 
 // The processors this process may run on (at least 1).
 unsigned ProcessorCount();
