@@ -18,6 +18,9 @@
 //   terminal_sink           the listing into its file and onto standard output
 //   progress_line           the line that shows a long request on a terminal
 //   process_setup           standard streams and signals
+//   standard_streams_posix  reads and writes that wait for streams left
+//                           non-blocking; a failed standard output cut back
+//                           to its last whole line
 //   tuplets_command         MIN MAX --tuplets K: prime k-tuplets
 //   large_number_*, number_expression, batch_runner, line_reader,
 //   line_output, stop_signals   the large-number commands
