@@ -7,6 +7,7 @@
 
 #include "cli/command_line_arguments.h"
 #include "veltrum/random_prime.hpp"
+#include "veltrum/random_safe_prime.hpp"
 
 namespace taravel {
 
@@ -38,7 +39,8 @@ bool IsLargeNumberCommandLine(int argc, const char* const* argv) {
     if (Is(arg, "--")) break;
     if (Is(arg, "--help") || Is(arg, "-h") || Is(arg, "--version")) return false;
     for (const char* option :
-         {"--next", "--previous", "--is-prime", "--random", "--count", "--threads", "--verbose"})
+         {"--next", "--previous", "--is-prime", "--random", "--count", "--safe", "--threads",
+          "--verbose"})
       if (Is(arg, option)) large = true;
   }
   return large;
@@ -84,6 +86,8 @@ LargeNumberCommandLine ParseLargeNumberCommandLine(int argc, const char* const* 
     } else if (Is(arg, "--count")) {
       ok = value(i, "K", &line.count);
       countGiven = true;
+    } else if (Is(arg, "--safe")) {
+      line.safe = true;
     } else if (Is(arg, "--threads")) {
       ok = value(i, "T", &line.threads);
       threadsGiven = true;
@@ -103,6 +107,7 @@ LargeNumberCommandLine ParseLargeNumberCommandLine(int argc, const char* const* 
 
   if (line.command == LargeNumberCommand::None) {
     line.error = countGiven     ? "--count needs --random"
+                 : line.safe    ? "--safe needs --random"
                  : threadsGiven ? "--threads needs a command (--next, --previous, --is-prime, "
                                   "--random)"
                                 : "--verbose needs a command (--next, --previous, --is-prime, "
@@ -116,6 +121,11 @@ LargeNumberCommandLine ParseLargeNumberCommandLine(int argc, const char* const* 
     if (!positional.empty())
       line.error = "unexpected argument '" + ShownArgument(positional[0]) +
                    "': --random takes BITS and --count K only";
+    else if (line.safe &&
+             (line.bits < veltrum::kMinSafePrimeBits || line.bits > veltrum::kMaxSafePrimeBits))
+      line.error = "BITS must be " + std::to_string(veltrum::kMinSafePrimeBits) + " to " +
+                   std::to_string(veltrum::kMaxSafePrimeBits) + " with --safe: '" +
+                   std::to_string(line.bits) + "'";
     else if (line.bits < 2 || line.bits > veltrum::kMaxPrimeBits)
       line.error = "BITS must be 2 to " + std::to_string(veltrum::kMaxPrimeBits) + ": '" +
                    std::to_string(line.bits) + "'";
@@ -125,6 +135,8 @@ LargeNumberCommandLine ParseLargeNumberCommandLine(int argc, const char* const* 
                  " (its numbers follow it)";
   } else if (countGiven) {
     line.error = "--count needs --random";
+  } else if (line.safe) {
+    line.error = "--safe needs --random";
   } else if (positional.empty()) {
     line.error = "N is missing (give numbers, or - to read them from standard input)";
   } else {

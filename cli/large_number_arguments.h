@@ -5,11 +5,14 @@
 //   taravel --is-prime N...    "prime", "composite" or "neither" for each N
 //   taravel --random BITS [--count K]
 //                              K random primes of exactly BITS bits
+//   taravel --random BITS --safe [--count K]
+//                              K random safe primes (2q + 1, q prime)
 //
 // with --threads T, --verbose, and "-" in place of the numbers to read them
 // from standard input. --random, --count and --threads take the next
 // argument as their value; "--" ends the options. Refused (exit status 2):
-// two commands, a command with --file or --print, --count without --random,
+// two commands, a command with --file or --print, --count or --safe without
+// --random, BITS outside 3..4096 with --safe,
 // --threads 0 (or above kMaxThreads), numbers after --random, a command without numbers, and
 // --threads or --verbose without a command.
 #pragma once
@@ -30,6 +33,7 @@ struct LargeNumberCommandLine {
   std::vector<const char*> numbers;  // as typed; empty when read from stdin
   bool fromStdin = false;            // "-" in place of the numbers
   uint32_t bits = 0;                 // --random
+  bool safe = false;                 // --safe: safe primes
   uint32_t count = 1;                // --count
   uint32_t threads = 0;              // --threads; 0: one per processor
   bool verbose = false;

@@ -20,6 +20,7 @@
 #include "cli/stop_signals.h"
 #include "generate/system_error_text.h"
 #include "veltrum/parallel_prime_search.hpp"
+#include "veltrum/parallel_safe_prime.hpp"
 #include "veltrum/primality.hpp"
 #include "veltrum/random_prime.hpp"
 
@@ -138,6 +139,20 @@ LargeNumberResult DrawRandomPrime(uint32_t bits) {
   return r;
 }
 
+LargeNumberResult DrawRandomSafePrime(uint32_t bits, unsigned threads) {
+  LargeNumberResult r;
+  Natural prime;
+  if (!veltrum::RandomSafePrimeParallel(bits, prime, threads)) {
+    r.reason = "failed: the system's random source failed";
+    r.status = 1;
+    return r;
+  }
+  r.ok = true;
+  r.line = DecimalText(prime);
+  r.detail = SizeText(prime) + ", safe";
+  return r;
+}
+
 int RunLargeNumberCommandLine(const LargeNumberCommandLine& line) {
   using Clock = std::chrono::steady_clock;
   const unsigned threads = line.threads != 0 ? line.threads : ProcessorCount();
@@ -165,9 +180,13 @@ int RunLargeNumberCommandLine(const LargeNumberCommandLine& line) {
     uint32_t drawn = 0;
     const uint32_t count = line.count;
     source = [drawn, count](BatchInput*) mutable { return drawn++ < count; };
-    work = [bits = line.bits, verbose](uint64_t index, const BatchInput&) {
+    // A single safe prime takes every thread; more draw one each.
+    const unsigned drawThreads = line.safe && count == 1 ? threads : 1;
+    work = [bits = line.bits, safe = line.safe, drawThreads, verbose](uint64_t index,
+                                                                       const BatchInput&) {
       const auto start = Clock::now();
-      const LargeNumberResult result = DrawRandomPrime(bits);
+      const LargeNumberResult result =
+          safe ? DrawRandomSafePrime(bits, drawThreads) : DrawRandomPrime(bits);
       return Outcome({"#" + std::to_string(index + 1), ""}, result, Clock::now() - start, verbose,
                      1);
     };

@@ -13,7 +13,8 @@
 //
 // Threads: a batch gives each of T workers whole items (each worker makes
 // its own library objects); a single --next or --previous instead tests the
-// candidates of its one search on T threads (parallel_prime_search.hpp).
+// candidates of its one search on T threads (parallel_prime_search.hpp), and
+// a single safe prime its numbered tries (parallel_safe_prime.hpp).
 // The work calls the library's C++ code directly; the timing is each
 // item's own clock, not the library's process-wide stopwatch.
 #pragma once
@@ -40,6 +41,8 @@ LargeNumberResult ComputeLargeNumber(LargeNumberCommand command, const veltrum::
                                      unsigned threads);
 // One random prime of `bits` bits.
 LargeNumberResult DrawRandomPrime(uint32_t bits);
+// One random safe prime of `bits` bits, drawn on `threads` threads.
+LargeNumberResult DrawRandomSafePrime(uint32_t bits, unsigned threads);
 
 // The processors this process may run on (at least 1).
 unsigned ProcessorCount();

@@ -6,7 +6,7 @@ namespace taravel {
 const char UsageText[] =
     "Usage: taravel MIN MAX [--file] [--print]\n"
     "  or:  taravel --next|--previous|--is-prime N... [--threads T] [--verbose]\n"
-    "  or:  taravel --random BITS [--count K] [--threads T] [--verbose]\n"
+    "  or:  taravel --random BITS [--safe] [--count K] [--threads T] [--verbose]\n"
     "Count the primes p with MIN <= p <= MAX (0 <= MIN <= MAX <= 4294967295) and\n"
     "show the time and the exact size of their listing. When MIN = MAX, factorize it.\n"
     "\n"
@@ -26,6 +26,9 @@ const char UsageText[] =
     "                   pseudoprime known, none below 2^64)\n"
     "  --random BITS    a random prime of exactly BITS bits (2 to 16384), drawn\n"
     "                   uniformly from the system's random source\n"
+    "  --safe           (with --random) safe primes p = 2q + 1, q prime, of exactly\n"
+    "                   BITS bits (3 to 4096), drawn uniformly among them; both p and\n"
+    "                   q pass Baillie-PSW; a single one is drawn on all the threads\n"
     "  --count K        K random primes, each drawn afresh (with --random)\n"
     "  --threads T      use T threads (default: one per processor); a single --next\n"
     "                   or --previous tests its candidates on all of them\n"
@@ -39,7 +42,7 @@ const char UsageText[] =
     "standard error with its line number and gives no result line.\n"
     "--random, --count and --threads take the next argument as their value;\n"
     "\"--\" ends the options. Refused: two commands, a command with MIN MAX, --file\n"
-    "or --print, --count without --random, --threads 0.\n"
+    "or --print, --count or --safe without --random, --threads 0.\n"
     "\n"
     "Exit status: 0 done, 1 the request failed (file, memory, standard output, a\n"
     "bad line, no prime below N), 2 bad arguments.\n";
