@@ -20,7 +20,7 @@ namespace {
 // MulSmallAdd. A q > 47 of a safe prime is odd and, for each odd r | W,
 // neither q = 0 nor 2q + 1 = 0 mod r, i.e. q mod r is not 0 or (r - 1) / 2.
 constexpr uint32_t kWheelLow = 2u * 3 * 5 * 7 * 11 * 13 * 17 * 19 * 23;  // 223092870
-constexpr uint32_t kWheelHigh = 29u * 31 * 37 * 41 * 43 * 47;          // 2756205443
+constexpr uint32_t kWheelHigh = 29u * 31 * 37 * 41 * 43 * 47;            // 2756205443
 constexpr uint64_t kWheel = static_cast<uint64_t>(kWheelLow) * kWheelHigh;
 static_assert(kWheel < (1ULL << 60), "residue arithmetic below stays within 64 bits");
 constexpr size_t kMinWheelBits = 128;  // q far above W, so the end blocks hardly matter
@@ -54,8 +54,8 @@ const std::vector<WheelPrime>& WheelPrimes() {
 }
 
 uint32_t TrialBound(size_t bits) {
-  return static_cast<uint32_t>(std::clamp<uint64_t>(static_cast<uint64_t>(bits) * bits / 64, 64,
-                                                    1u << 20));
+  return static_cast<uint32_t>(
+      std::clamp<uint64_t>(static_cast<uint64_t>(bits) * bits / 64, 64, 1u << 20));
 }
 
 constexpr size_t kRandomWords = 1024;  // 4 KiB per call to the OS source
