@@ -38,9 +38,8 @@ bool IsLargeNumberCommandLine(int argc, const char* const* argv) {
     const char* arg = argv[i];
     if (Is(arg, "--")) break;
     if (Is(arg, "--help") || Is(arg, "-h") || Is(arg, "--version")) return false;
-    for (const char* option :
-         {"--next", "--previous", "--is-prime", "--random", "--count", "--safe", "--threads",
-          "--verbose"})
+    for (const char* option : {"--next", "--previous", "--is-prime", "--random", "--count",
+                               "--safe", "--threads", "--verbose"})
       if (Is(arg, option)) large = true;
   }
   return large;

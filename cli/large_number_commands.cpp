@@ -183,7 +183,7 @@ int RunLargeNumberCommandLine(const LargeNumberCommandLine& line) {
     // A single safe prime takes every thread; more draw one each.
     const unsigned drawThreads = line.safe && count == 1 ? threads : 1;
     work = [bits = line.bits, safe = line.safe, drawThreads, verbose](uint64_t index,
-                                                                       const BatchInput&) {
+                                                                      const BatchInput&) {
       const auto start = Clock::now();
       const LargeNumberResult result =
           safe ? DrawRandomSafePrime(bits, drawThreads) : DrawRandomPrime(bits);
