@@ -12,6 +12,7 @@
 #include "natural_mpz.h"
 #include "prime_groups.h"
 #include "test_support.h"
+#include "veltrum/parallel_safe_prime.hpp"
 #include "veltrum/random_safe_prime.hpp"
 
 namespace veltrum::test {
@@ -68,28 +69,30 @@ TEST(VeltrumSafePrimes, PairSieveMatchesDivision) {
 
 // Sizes 3 to 12 bits: every draw is a safe prime of the size, and each of
 // them (5 and 7; 11; 23; 47 and 59; ...; 23 of 12 bits) turns up about
-// equally often.
+// equally often, on one thread and on several (where the tries are so short
+// that the threads race for every answer).
 TEST(VeltrumSafePrimes, SmallSizesAreUniformOverEverySafePrime) {
-  for (unsigned bits = 3; bits <= 12; ++bits) {
-    SCOPED_TRACE(std::to_string(bits) + " bits");
-    std::map<unsigned long, long> seen;
-    for (unsigned long p = 1ul << (bits - 1); p < 1ul << bits; ++p)
-      if (IsSafePrime(p)) seen[p] = 0;
-    ASSERT_FALSE(seen.empty());
-    const long draws = std::max<long>(300, 120 * static_cast<long>(seen.size()));
-    for (long i = 0; i < draws; ++i) {
-      Natural prime;
-      ASSERT_TRUE(RandomSafePrime(bits, prime));
-      auto found = seen.find(static_cast<unsigned long>(ToU64(prime)));
-      ASSERT_NE(found, seen.end()) << ToU64(prime) << " is not a safe prime of the size";
-      ++found->second;
+  for (unsigned threads : {1u, 2u, 3u})
+    for (unsigned bits = 3; bits <= (threads == 1 ? 12u : 10u); ++bits) {
+      SCOPED_TRACE(std::to_string(bits) + " bits, " + std::to_string(threads) + " threads");
+      std::map<unsigned long, long> seen;
+      for (unsigned long p = 1ul << (bits - 1); p < 1ul << bits; ++p)
+        if (IsSafePrime(p)) seen[p] = 0;
+      ASSERT_FALSE(seen.empty());
+      const long draws = std::max<long>(300, 120 * static_cast<long>(seen.size()));
+      for (long i = 0; i < draws; ++i) {
+        Natural prime;
+        ASSERT_TRUE(RandomSafePrimeParallel(bits, prime, threads));
+        auto found = seen.find(static_cast<unsigned long>(ToU64(prime)));
+        ASSERT_NE(found, seen.end()) << ToU64(prime) << " is not a safe prime of the size";
+        ++found->second;
+      }
+      std::vector<long> counts;
+      for (const auto& [p, count] : seen)
+        counts.push_back(count);
+      ExpectSpreadFits(counts, std::vector<double>(counts.size(), double(draws) / counts.size()),
+                       "safe primes of the size");
     }
-    std::vector<long> counts;
-    for (const auto& [p, count] : seen)
-      counts.push_back(count);
-    ExpectSpreadFits(counts, std::vector<double>(counts.size(), double(draws) / counts.size()),
-                     "safe primes of the size");
-  }
 }
 
 // Sizes around the limb, the exact-test limit (64 bits) and the wheel's
@@ -110,6 +113,7 @@ TEST(VeltrumSafePrimes, EveryResultHasItsSizeAndBothHalvesPrime) {
   Natural prime;
   EXPECT_FALSE(RandomSafePrime(2, prime));
   EXPECT_FALSE(RandomSafePrime(kMaxSafePrimeBits + 1, prime));
+  EXPECT_FALSE(RandomSafePrimeParallel(2, prime, 2));
 }
 
 // 160 bits, drawn through the wheel: p mod r for r = 5, 7, 11, 13 (inside
