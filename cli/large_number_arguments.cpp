@@ -37,7 +37,6 @@ bool IsLargeNumberCommandLine(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     if (Is(arg, "--")) break;
-    if (Is(arg, "--help") || Is(arg, "-h") || Is(arg, "--version")) return false;
     for (const char* option : {"--next", "--previous", "--is-prime", "--random", "--count",
                                "--safe", "--threads", "--verbose"})
       if (Is(arg, option)) large = true;
@@ -82,6 +81,7 @@ LargeNumberCommandLine ParseLargeNumberCommandLine(int argc, const char* const* 
       ok = setCommand(LargeNumberCommand::IsPrime, arg);
     } else if (Is(arg, "--random")) {
       ok = setCommand(LargeNumberCommand::Random, arg) && value(i, "BITS", &line.bits);
+      if (ok) line.bitsText = argv[i];
     } else if (Is(arg, "--count")) {
       ok = value(i, "K", &line.count);
       countGiven = true;

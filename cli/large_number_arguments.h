@@ -33,6 +33,7 @@ struct LargeNumberCommandLine {
   std::vector<const char*> numbers;  // as typed; empty when read from stdin
   bool fromStdin = false;            // "-" in place of the numbers
   uint32_t bits = 0;                 // --random
+  const char* bitsText = "";         // BITS as typed
   bool safe = false;                 // --safe: safe primes
   uint32_t count = 1;                // --count
   uint32_t threads = 0;              // --threads; 0: one per processor
@@ -42,7 +43,8 @@ struct LargeNumberCommandLine {
 
 // Whether the arguments ask for a large-number command: one of --next,
 // --previous, --is-prime, --random, --count, --threads or --verbose before
-// "--", and neither --help nor --version (which keep their meaning).
+// "--" (--help and --version are answered before, wherever they stand:
+// HelpOrVersionAsked).
 bool IsLargeNumberCommandLine(int argc, const char* const* argv);
 
 // Parses such a line. Numbers are kept as text here and read later, so

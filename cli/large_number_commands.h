@@ -14,10 +14,12 @@
 // Threads: a batch gives each of T workers whole items (each worker makes
 // its own library objects); a single --next or --previous instead tests the
 // candidates of its one search on T threads (parallel_prime_search.hpp), and
-// a single safe prime its numbered tries (parallel_safe_prime.hpp).
+// a single random prime or safe prime its numbered tries (the same, and
+// parallel_safe_prime.hpp).
 // The work calls the library's C++ code directly; the timing is each
 // item's own clock, not the library's process-wide stopwatch.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -36,13 +38,13 @@ struct LargeNumberResult {
 };
 
 // One --next, --previous or --is-prime on n, the search on `threads`
-// threads.
+// threads; `tested`, when given, counts the candidates as they are tested.
 LargeNumberResult ComputeLargeNumber(LargeNumberCommand command, const veltrum::Natural& n,
-                                     unsigned threads);
-// One random prime of `bits` bits.
-LargeNumberResult DrawRandomPrime(uint32_t bits);
-// One random safe prime of `bits` bits, drawn on `threads` threads.
-LargeNumberResult DrawRandomSafePrime(uint32_t bits, unsigned threads);
+                                     unsigned threads, std::atomic<uint64_t>* tested = nullptr);
+// One random prime of `bits` bits (a safe prime when `safe`), its tries on
+// `threads` threads.
+LargeNumberResult DrawRandomPrime(uint32_t bits, bool safe, unsigned threads,
+                                  std::atomic<uint64_t>* tested = nullptr);
 
 // The processors this process may run on (at least 1).
 unsigned ProcessorCount();

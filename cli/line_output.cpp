@@ -2,14 +2,16 @@
 // line_output.h).
 #include "cli/line_output.h"
 
-#include <errno.h>
-#include <unistd.h>
-
 #include <cstring>
 
 #include "cli/stop_signals.h"
 
 namespace taravel {
+
+LineOutput::LineOutput(int fd) : fd_(fd) {
+  buffer_.reserve(kReservedBytes);
+  if (fd == 1) start_ = MarkStandardOutput();
+}
 
 bool LineOutput::Add(const std::string& line) {
   if (failed_ || stopped_) return false;
@@ -20,25 +22,33 @@ bool LineOutput::Add(const std::string& line) {
 
 bool LineOutput::Flush() {
   if (failed_ || stopped_) return false;
-  size_t done = 0, end = buffer_.size();
+  size_t done = 0, end = buffer_.size(), whole = 0;  // whole: the end of the last whole line
   while (done < end) {
     if (StopSignal() != 0 && (done == 0 || buffer_[done - 1] == '\n')) {
       stopped_ = true;
       break;
     }
-    const ssize_t n = write(fd_, buffer_.data() + done, end - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
+    const ssize_t n = WriteSome(fd_, buffer_.data() + done, end - done);
+    if (n < 0) {
       failed_ = true;
       break;
     }
     done += static_cast<size_t>(n);
+    if (buffer_[done - 1] == '\n') {
+      whole = done;
+    } else {
+      const void* lastFeed = memrchr(buffer_.data(), '\n', done);
+      if (lastFeed)
+        whole = static_cast<size_t>(static_cast<const char*>(lastFeed) - buffer_.data()) + 1;
+    }
     // Stopped during the write: only the rest of the current line follows.
     if (StopSignal() != 0 && done < end && buffer_[done - 1] != '\n') {
       const void* lineEnd = std::memchr(buffer_.data() + done, '\n', end - done);
       end = static_cast<size_t>(static_cast<const char*>(lineEnd) - buffer_.data()) + 1;
     }
   }
+  wholeBytes_ += whole;
+  if (failed_ && fd_ == 1) CutBackStandardOutput(start_, wholeBytes_);
   buffer_.clear();
   return !failed_ && !stopped_;
 }

@@ -72,12 +72,30 @@ int RunGenerateCommandLine(const CommandLine& line) {
   return failed ? 1 : 0;
 }
 
+// Help or version: exit status 0 when written, 1 when standard output
+// takes it not (closed, a full disk).
+int ShowHelpOrVersion(CommandLine::Action action) {
+  if (action == CommandLine::Action::Help) {
+    std::fputs(UsageText, stdout);
+  } else {
+    std::puts("taravel " TARAVEL_VERSION);
+    std::printf("Veltrum kernel: %s\n", veltrum::KernelInUse());
+  }
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fputs("taravel: cannot write to standard output\n", stderr);
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 }  // namespace taravel
 
 int main(int argc, char** argv) {
   taravel::OccupyClosedStandardStreams();
   using taravel::CommandLine;
+  const CommandLine::Action asked = taravel::HelpOrVersionAsked(argc, argv);
+  if (asked != CommandLine::Action::Error) return taravel::ShowHelpOrVersion(asked);
   if (taravel::IsLargeNumberCommandLine(argc, argv)) {
     const taravel::LargeNumberCommandLine large = taravel::ParseLargeNumberCommandLine(argc, argv);
     if (!large.error.empty()) {
@@ -89,12 +107,8 @@ int main(int argc, char** argv) {
   const CommandLine line = taravel::ParseCommandLine(argc, argv);
   switch (line.action) {
     case CommandLine::Action::Help:
-      std::fputs(taravel::UsageText, stdout);
-      return 0;
     case CommandLine::Action::Version:
-      std::puts("taravel " TARAVEL_VERSION);
-      std::printf("Veltrum kernel: %s\n", veltrum::KernelInUse());
-      return 0;
+      return taravel::ShowHelpOrVersion(line.action);
     case CommandLine::Action::Error:
       std::fprintf(stderr, "taravel: %s (try 'taravel --help')\n", line.error.c_str());
       return 2;

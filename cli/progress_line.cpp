@@ -56,7 +56,10 @@ void ProgressLine::Run() {
             .count();
     if (seconds < 1) continue;
     const uint64_t total = total_.load();
-    if (total != 0)
+    if (const std::atomic<uint64_t>* count = count_.load())
+      std::fprintf(stderr, "\r\033[Ktaravel: %s ... %llu candidates tested, %lld s", phase_.load(),
+                   static_cast<unsigned long long>(count->load()), static_cast<long long>(seconds));
+    else if (total != 0)
       std::fprintf(stderr, "\r\033[Ktaravel: %s ... %u%%, %lld s", phase_.load(),
                    static_cast<unsigned>(done_bytes_.load() * 100 / total),
                    static_cast<long long>(seconds));

@@ -2,24 +2,12 @@
 // (see terminal_sink.h).
 #include "cli/terminal_sink.h"
 
-#include <errno.h>
+#include <string.h>
 #include <unistd.h>
 
+#include "cli/standard_streams.h"
+
 namespace taravel {
-namespace {
-
-bool WriteToStandardOutput(const char* text, size_t length) {
-  while (length > 0) {
-    const ssize_t n = write(STDOUT_FILENO, text, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    text += n;
-    length -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-}  // namespace
 
 TerminalSink::TerminalSink(const char* name, bool toFile, bool toStdout, ListingOutcome& outcome)
     : outcome_(outcome), name_(name) {
@@ -32,19 +20,38 @@ TerminalSink::TerminalSink(const char* name, bool toFile, bool toStdout, Listing
     }
   }
   printing_ = toStdout;
+  if (printing_) printStart_ = MarkStandardOutput();
+}
+
+// Writes to standard output, keeping count of the bytes up to the last line
+// feed written; on failure cuts the output back to there.
+bool TerminalSink::Print(const char* text, size_t length) {
+  while (length > 0) {
+    const ssize_t n = WriteSome(STDOUT_FILENO, text, length);
+    if (n < 0) {
+      CutBackStandardOutput(printStart_, wholeBytes_);
+      return false;
+    }
+    const void* feed = memrchr(text, '\n', static_cast<size_t>(n));
+    if (feed) wholeBytes_ = printedBytes_ + (static_cast<const char*>(feed) - text) + 1;
+    printedBytes_ += static_cast<uint64_t>(n);
+    text += n;
+    length -= static_cast<size_t>(n);
+  }
+  return true;
 }
 
 bool TerminalSink::Write(const char* text, size_t length) {
   if (file_ && !file_->Write(text, length)) DropFile();
   if (printing_) {
     printed_ = true;
-    if (!WriteToStandardOutput(text, length)) StopPrinting();
+    if (!Print(text, length)) StopPrinting();
   }
   return live();
 }
 
 OutputFileResult TerminalSink::Finish() {
-  if (printing_ && printed_ && !WriteToStandardOutput("\n", 1)) StopPrinting();
+  if (printing_ && printed_ && !Print("\n", 1)) StopPrinting();
   if (file_) {
     fileResult_ = file_->Finish();
     if (fileResult_ == OutputFileResult::Written)

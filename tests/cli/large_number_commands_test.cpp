@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/line_reader.h"
 #include "cli/number_expression.h"
 #include "tests/cli/program_folder.h"
 #include "veltrum/parallel_prime_search.hpp"
@@ -62,13 +63,26 @@ unsigned RandomSize(std::mt19937& random) {
       std::exp(std::uniform_real_distribution<>(0, std::log(1024.5))(random)));
 }
 
+// 7 inside `levels` pairs of parentheses.
+std::string Nested(int levels) {
+  return std::string(levels, '(') + "7" + std::string(levels, ')');
+}
+
+// 3^1^1^...^1 with `levels` powers, each one level deeper.
+std::string PowerChain(int levels) {
+  std::string chain = "3";
+  for (int i = 0; i < levels; ++i)
+    chain += "^1";
+  return chain;
+}
+
 TEST(NumberExpression, ValuesAndRefusals) {
   const mpz_class ten = 10, two = 2;
   mpz_class p1023, p3401, p1024, p3402;
   mpz_pow_ui(p1023.get_mpz_t(), ten.get_mpz_t(), 1023);
   mpz_pow_ui(p1024.get_mpz_t(), ten.get_mpz_t(), 1024);
   mpz_pow_ui(p3401.get_mpz_t(), two.get_mpz_t(), 3401);
-  const std::string nines(1024, '9');
+  const std::string nines(1024, '9'), wayNines(taravel::kMaxWayDigits, '9');
   const std::pair<std::string, mpz_class> values[] = {
       {"0", 0},
       {"007", 7},
@@ -91,12 +105,23 @@ TEST(NumberExpression, ValuesAndRefusals) {
       {"10^1024-1", p1024 - 1},
       {"10^2000-10^2000+5", 5},  // large only on the way
       {std::string(3000, '0') + "5", 5},
+      // Signed operands on the right of -, + and *.
+      {"5-(0-3)", 8},
+      {"5+(0-3)", 2},
+      {"(0-2)*(0-3)", 6},
+      {"(0-2)*3+7", 1},
+      {"9+(0-2)^3", 1},
+      // Each limit exactly: 64 levels of nesting, 2048 digits on the way.
+      {Nested(64), 7},
+      {PowerChain(64), 3},
+      {wayNines + "-" + wayNines + "+5", 5},
+      {"1e2047-1e2047+5", 5},
   };
   for (const auto& [text, expected] : values) {
     SCOPED_TRACE(text.substr(0, 60));
     Natural value;
     std::string reason;
-    ASSERT_TRUE(taravel::EvaluateNumber(text.c_str(), &value, &reason)) << reason;
+    ASSERT_TRUE(taravel::EvaluateNumber(text, &value, &reason)) << reason;
     EXPECT_EQ(ToMpz(value), expected);
   }
 
@@ -106,7 +131,12 @@ TEST(NumberExpression, ValuesAndRefusals) {
       {"abc", "is not a number or expression"},
       {"12a", "is not a number or expression"},
       {"1.5", "is not a number or expression"},
-      {"-5", "is not a number or expression"},
+      {"-5", "is negative"},
+      {" -(2^3)", "is negative"},
+      {"--5", "is not a number or expression"},
+      {"-x", "is not a number or expression"},
+      {std::string("10\0+3", 5), "is not a number or expression"},
+      {std::string("7\0", 2), "is not a number or expression"},
       {"+5", "is not a number or expression"},
       {"2^", "is not a number or expression"},
       {"(2+3", "is not a number or expression"},
@@ -117,7 +147,15 @@ TEST(NumberExpression, ValuesAndRefusals) {
       {"0x10", "is not a number or expression"},
       {"1,000", "is not a number or expression"},
       {"10/2", "is not a number or expression"},
-      {std::string(100, '(') + "1" + std::string(100, ')'), "is not a number or expression"},
+      {Nested(65), "nests parentheses and powers more than 64 deep"},
+      {PowerChain(65), "nests parentheses and powers more than 64 deep"},
+      {std::string(100, '(') + "1" + std::string(100, ')'),
+       "nests parentheses and powers more than 64 deep"},
+      {wayNines + "9-" + wayNines + "9+5", "has more than 1024 digits"},
+      {wayNines + "+1-1", "has more than 1024 digits"},  // 10^2048 on the way
+      {"1e2048-1e2048+5", "has more than 1024 digits"},
+      {"5-(0-3)-9", "is negative"},
+      {"(0-2)*3", "is negative"},
       {"2^" + std::string(100, '2'), "has more than 1024 digits"},
       {"10^1024", "has more than 1024 digits"},
       {"1e1024", "has more than 1024 digits"},
@@ -136,7 +174,7 @@ TEST(NumberExpression, ValuesAndRefusals) {
     SCOPED_TRACE(text.substr(0, 60));
     Natural value;
     std::string why;
-    EXPECT_FALSE(taravel::EvaluateNumber(text.c_str(), &value, &why));
+    EXPECT_FALSE(taravel::EvaluateNumber(text, &value, &why));
     EXPECT_EQ(why, reason);
   }
 }
@@ -239,6 +277,13 @@ TEST_F(LargeNumberProgram, RefusedArguments) {
       {"--is-prime - 5", "- (standard input) must be the only N"},
       {"--next 5 --fast", "unknown option '--fast'"},
       {"--next -- --5", "N is not a number or expression: '--5'"},
+      {"--previous -- -5", "N is negative: '-5'"},
+      {"--is-prime \"$(printf '%065d' 0 | tr 0 '(')1$(printf '%065d' 0 | tr 0 ')')\"",
+       "N nests parentheses and powers more than 64 deep: '((((("},
+      // --help and --version as values are bad values; after "--", numbers.
+      {"--random --help", "BITS must be a number without a sign: '--help'"},
+      {"--next 5 --threads --version", "T must be a number without a sign: '--version'"},
+      {"--next -- --help", "N is not a number or expression: '--help'"},
   };
   for (auto [args, message] : cases) {
     SCOPED_TRACE(args);
@@ -265,6 +310,10 @@ TEST_F(LargeNumberProgram, CommandsOnArguments) {
        "neither\nneither\nprime\ncomposite\ncomposite\ncomposite\nprime\ncomposite\nprime\n"},
       {"--next \"(2^61-1)*(2^89-1)\" --threads 3",
        "1427247692705959880439315947500961989719490597\n"},
+      // Signed operands: 8, 6 and 6 + 1 = 7.
+      {"--is-prime '5-(0-3)' '(0-2)*(0-3)' '(0-2)*(0-3)+1'", "composite\ncomposite\nprime\n"},
+      // Standard input closed: an empty batch.
+      {"--next - <&-", ""},
   };
   for (auto [args, expected] : cases) {
     SCOPED_TRACE(args);
@@ -292,23 +341,50 @@ TEST_F(LargeNumberProgram, CommandsOnArguments) {
 // A batch from standard input: results in input order, bad lines named by
 // their line number on standard error, exit status 1.
 TEST_F(LargeNumberProgram, BatchWithBadLines) {
-  Write("in", "10\nabc\n2^127-1\n\n  5e3  \r\n2\n" + std::string(1024, '9') + "\n-4\n" +
-                  std::string(70000, '1') + "\n96");  // no line feed at the end
+  // A UTF-8 byte-order mark first; a NUL in a line; lines of exactly the
+  // limit (with CR LF and with LF) and of one byte more.
+  const std::string limit(taravel::LineReader::kMaxLineBytes, ' ');
+  Write("in",
+        "\xEF\xBB\xBF"
+        "10\nabc\n2^127-1\n\n  5e3  \r\n2\n" +
+            std::string(1024, '9') + "\n-4\n" + std::string(70000, '1') + "\n" +
+            std::string("10\0+3\n", 6) + limit.substr(1) + "5\r\n" + limit + "7\n" +
+            limit.substr(3) + "100\n" + "96");  // no line feed at the end
   const Result result = Shell("\"$T\" --previous - --threads 3 < in");
   EXPECT_EQ(result.exitCode, 1);
   const auto out = Lines(result.out);
-  ASSERT_EQ(out.size(), 5u) << result.out;
+  ASSERT_EQ(out.size(), 7u) << result.out;
   EXPECT_EQ(out[0], "7");
   EXPECT_EQ(out[1], "170141183460469231731687303715884105703");
   EXPECT_EQ(out[2], "4999");
   EXPECT_EQ(out[3].size(), 1024u);  // the largest prime of 1024 digits
-  EXPECT_EQ(out[4], "89");
+  EXPECT_EQ(out[4], "3");
+  EXPECT_EQ(out[5], "97");
+  EXPECT_EQ(out[6], "89");
   EXPECT_EQ(result.err,
             "taravel: line 2 is not a number or expression: 'abc'\n"
             "taravel: line 4 is empty\n"
             "taravel: line 6 has no prime below it: '2'\n"
-            "taravel: line 8 is not a number or expression: '-4'\n"
-            "taravel: line 9 is longer than 65536 bytes\n");
+            "taravel: line 8 is negative: '-4'\n"
+            "taravel: line 9 is longer than 65536 bytes\n"
+            "taravel: line 10 is not a number or expression: '10\\x00+3'\n"
+            "taravel: line 12 is longer than 65536 bytes\n");
+
+  // Text in UTF-16 (a byte-order mark first) is named as such, and read no
+  // further.
+  for (const auto& [mark, name] :
+       {std::pair<std::string, const char*>{"\xFF\xFE", "UTF-16LE"}, {"\xFE\xFF", "UTF-16BE"}}) {
+    Write("utf16", mark + std::string("1\0"
+                                      "0\0\n\0"
+                                      "5\0\n\0",
+                                      10));
+    const Result utf16 = Shell("\"$T\" --next - < utf16");
+    EXPECT_EQ(utf16.exitCode, 1);
+    EXPECT_EQ(utf16.out, "");
+    EXPECT_EQ(utf16.err, std::string("taravel: standard input is ") + name +
+                             " text (it begins with a byte-order mark): give the numbers as "
+                             "ASCII or UTF-8, one per line\n");
+  }
 
   // The next prime above the largest prime of 1024 digits has 1025.
   Write("top", out[3] + "\n5\n");
@@ -526,6 +602,89 @@ TEST_F(LargeNumberProgram, ClosedOutputAndInterruptedBatch) {
   const auto all = Lines(Read("out2"));
   ASSERT_EQ(all.size(), 300000u);
   EXPECT_EQ(all.back(), "300007");
+}
+
+// A file that cannot take the whole output (the file-size limit stands in
+// for a full disk; sh counts it in 512-byte blocks): standard output is cut
+// back to its last whole line, and what the file held before (">>") stays;
+// shared with standard error it cannot be cut. The same for every command
+// that writes lines.
+TEST_F(LargeNumberProgram, FullFileEndsWithAWholeLine) {
+  struct Case {
+    std::string command;  // writes far more than 64 KiB
+    bool append;
+  };
+  const Case cases[] = {
+      {"--random 64 --count 100000", false}, {"--random 64 --count 100000", true},
+      {"--next - < numbers", false},         {"1 100000000 --print", false},
+      {"1 100000000 --print", true},
+  };
+  std::string numbers;
+  for (int i = 1; i <= 20000; ++i)
+    numbers += "10^20+" + std::to_string(i) + "\n";
+  Write("numbers", numbers);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command + (c.append ? " >>" : " >"));
+    const std::string before = c.append ? "earlier\n" : "";
+    Write("out", before);
+    const Result result = Shell("ulimit -f 128; \"$T\" " + c.command + (c.append ? " >>" : " >") +
+                                " out 2> err; echo $? > status");
+    EXPECT_EQ(Read("status"), "1\n");
+    EXPECT_TRUE(Read("err").ends_with("taravel: cannot write to standard output\n")) << Read("err");
+    const std::string out = Read("out");
+    EXPECT_TRUE(out.starts_with(before));
+    EXPECT_GT(out.size(), 60000u);
+    EXPECT_LE(out.size(), 65536u);
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.back(), '\n');
+    if (c.command.starts_with("--next")) {  // the lines are the results, in order
+      const auto lines = Lines(out);
+      mpz_class n("100000000000000000001"), expected;
+      mpz_nextprime(expected.get_mpz_t(), n.get_mpz_t());
+      EXPECT_EQ(lines.front(), expected.get_str());
+      EXPECT_EQ(lines.back().size(), 21u) << lines.back();
+    }
+  }
+  // Shared with standard error: left as it is, at the limit.
+  Shell("ulimit -f 128; \"$T\" --random 64 --count 100000 > shared 2>&1");
+  EXPECT_EQ(Read("shared").size(), 65536u);
+}
+
+// Standard streams that a parent left non-blocking: the batch waits for its
+// input and for its reader, and writes everything; so does a listing.
+TEST_F(LargeNumberProgram, NonBlockingStreamsAreWaitedFor) {
+  // Runs the rest of its arguments with O_NONBLOCK set on descriptor $1.
+  Write("nonblocking.py",
+        "import fcntl, os, sys\n"
+        "fd = int(sys.argv[1])\n"
+        "fcntl.fcntl(fd, fcntl.F_SETFL, fcntl.fcntl(fd, fcntl.F_GETFL) | os.O_NONBLOCK)\n"
+        "os.execv(sys.argv[2], sys.argv[2:])\n");
+  const Result input =
+      Shell("{ sleep 0.5; seq 1 2000; } | python3 nonblocking.py 0 \"$T\" --next - | wc -l");
+  EXPECT_EQ(input.out, "2000\n") << input.err;
+  EXPECT_EQ(input.err, "");
+  const Result output = Shell(
+      "seq 1 200000 > in; \"$T\" --next - < in > whole; "
+      "python3 nonblocking.py 1 \"$T\" --next - < in | { sleep 1; cat; } > slow; cmp whole slow; "
+      "\"$T\" 1 3000000 --print 2> /dev/null > whole; "
+      "python3 nonblocking.py 1 \"$T\" 1 3000000 --print 2> /dev/null | { sleep 1; cat; } > slow; "
+      "cmp whole slow && wc -c < slow");
+  EXPECT_EQ(output.exitCode, 0) << output.err;
+  EXPECT_EQ(output.err, "");
+  EXPECT_GT(std::stoul(output.out.empty() ? "0" : output.out), 1000000u);
+}
+
+// The Montgomery kernel asked for in the environment, when Veltrum names it
+// in its note, is shown as arguments are: controls escaped, at most 40 bytes.
+TEST_F(LargeNumberProgram, KernelNoteEscapesTheEnvironment) {
+  const Result result =
+      Shell("VELTRUM_KERNEL=\"$(printf '\\033[2J\\377')$(printf '%050d' 0)\" \"$T\" --next 10^100");
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, "1" + std::string(97, '0') + "267\n");
+  EXPECT_TRUE(result.err.starts_with("Veltrum: VELTRUM_KERNEL=\\x1B[2J\\xFF" +
+                                     std::string(35, '0') + "... is not portable"))
+      << result.err;
+  EXPECT_EQ(result.err.find('\033'), std::string::npos);
 }
 
 // The README's recipe: GNU parallel cuts the list into blocks of whole

@@ -1,62 +1,46 @@
 // Numbered tries of the safe-prime draw on a team of threads; the lowest
-// accepted number wins.
+// accepted number wins (see parallel_safe_prime.hpp).
 #include "veltrum/parallel_safe_prime.hpp"
 
-#include <atomic>
-#include <cstdint>
 #include <limits>
 #include <mutex>
-#include <system_error>
-#include <thread>
-#include <vector>
 
 #include "safe_prime_draw.h"
+#include "thread_team.h"
 #include "veltrum/random_safe_prime.hpp"
 
 namespace veltrum {
 
-bool RandomSafePrimeParallel(size_t bits, Natural& prime, unsigned threads) {
-  if (threads <= 1) return RandomSafePrime(bits, prime);
+bool RandomSafePrimeParallel(size_t bits, Natural& prime, unsigned threads,
+                             std::atomic<uint64_t>* tested) {
   if (bits < kMinSafePrimeBits || bits > kMaxSafePrimeBits) return false;
-  std::atomic<uint64_t> next{0};
-  std::atomic<uint64_t> first{std::numeric_limits<uint64_t>::max()};
-  std::atomic<bool> failed{false};
+  constexpr uint64_t kNone = std::numeric_limits<uint64_t>::max();
+  std::atomic<uint64_t> next{0}, first{kNone};
+  std::atomic<bool> sourceFailed{false};
   std::mutex answer;
   auto work = [&] {
     SafePrimeDraw draw(bits);
     Natural candidate;
     for (;;) {
       const uint64_t k = next.fetch_add(1);
-      if (k >= first.load() || failed.load()) return;
-      switch (draw.Try(candidate)) {
-        case SafePrimeDraw::Outcome::Rejected:
-          break;
-        case SafePrimeDraw::Outcome::Failed:
-          failed = true;
-          return;
-        case SafePrimeDraw::Outcome::Accepted: {
-          std::lock_guard<std::mutex> lock(answer);
-          if (k < first.load()) {
-            first = k;
-            prime = candidate;
-          }
-          break;
-        }
+      if (k >= first.load()) return;
+      const SafePrimeDraw::Outcome outcome = draw.Try(candidate);
+      if (tested) tested->fetch_add(1, std::memory_order_relaxed);
+      if (outcome == SafePrimeDraw::Outcome::Rejected) continue;
+      if (outcome == SafePrimeDraw::Outcome::Failed) {
+        sourceFailed.store(true);
+        first.store(0);  // everyone stops
+        return;
+      }
+      std::lock_guard<std::mutex> lock(answer);
+      if (k < first.load()) {
+        first.store(k);
+        prime = candidate;
       }
     }
   };
-  std::vector<std::thread> team;
-  for (unsigned t = 1; t < threads; ++t) {
-    try {
-      team.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;  // fewer threads, the same distribution
-    }
-  }
-  work();
-  for (std::thread& thread : team)
-    thread.join();
-  return !failed.load();
+  RunThreadTeam(threads, work, [&] { first.store(0); });
+  return !sourceFailed.load();
 }
 
 }  // namespace veltrum

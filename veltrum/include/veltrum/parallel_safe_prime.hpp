@@ -8,18 +8,24 @@
 // far", no thread starts a number beyond it, and every number below it has
 // been tried and rejected. As the tries are independent and identically
 // distributed and that order is fixed before any is drawn, the answer is as
-// uniform as the one-thread draw's, whichever thread finishes first. Wall
-// time falls nearly by the number of threads (about 3000 tries reach a
-// base-2 test per 1536-bit safe prime); the threads share two atomic
-// counters and, once, a mutex for the answer.
+// uniform as the one-thread draw's, whichever thread finishes first (the
+// rule of RandomPrimeParallel). Wall time falls nearly by the number of
+// threads (about 3000 tries reach a base-2 test per 1536-bit safe prime);
+// the threads share two atomic counters and, once, a mutex for the answer.
 #pragma once
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 
 #include "veltrum/natural.hpp"
 
 namespace veltrum {
 
-// RandomSafePrime on `threads` threads (1: the one-thread draw).
-bool RandomSafePrimeParallel(size_t bits, Natural& prime, unsigned threads);
+// RandomSafePrime with its tries on `threads` threads; false when bits is out
+// of range or the random source fails. `tested`, when given, counts the tries
+// as they go, for a progress display. Memory that a thread cannot have is
+// thrown (std::bad_alloc) on the caller's thread.
+bool RandomSafePrimeParallel(size_t bits, Natural& prime, unsigned threads,
+                             std::atomic<uint64_t>* tested = nullptr);
 
 }  // namespace veltrum
