@@ -9,10 +9,11 @@
 // then rejected by one pass of trial division of both numbers at once, by
 // the odd primes up to bits^2 / 64 (64 to 2^20), and only the survivors get
 // a strong base-2 test of p, then BPSW of q and the Lucas half of p's BPSW.
-// Cost for b bits, k limbs: about (b ln 2)^2 / (4 * 1.32) odd q per safe
-// prime (the Hardy-Littlewood density of Sophie Germain primes, 2 C2 / ln^2 x
-// with C2 = 0.66); of these about 0.66 (1.12 / ln T)^2 survive trial division
-// to T and cost 1.5 b k^2 word products each. O(b^5 / log^2 b) bit
+// Cost for b bits, k limbs: about (b ln 2)^2 / 2.64 odd q per safe prime
+// (the Hardy-Littlewood density of Sophie Germain primes among all numbers,
+// 2 C2 / ln^2 x with C2 = 0.66; 430,000 for 1536 bits); of these about
+// 0.66 (1.12 / ln T)^2 survive trial division to T (3,000 for 1536 bits) and
+// cost 1.5 b k^2 word products each. O(b^5 / log^2 b) bit
 // operations expected: about 1.5 s for 1536 bits on one core here. Memory
 // O(k).
 #pragma once
