@@ -14,8 +14,10 @@
 // 2 C2 / ln^2 x with C2 = 0.66; 430,000 for 1536 bits); of these about
 // 0.66 (1.12 / ln T)^2 survive trial division to T (3,000 for 1536 bits) and
 // cost 1.5 b k^2 word products each. O(b^5 / log^2 b) bit
-// operations expected: about 1.5 s for 1536 bits on one core here. Memory
-// O(k).
+// operations expected: 2.5 s of CPU for 1536 bits here (the mean of 20
+// draws). The bound is where a try costs least: at 1536 bits bits^2 / 16 and
+// bits^2 / 64 gave the same time per try (about 118 us), bits^2 / 256 and
+// bits^2 / 4 a fifth and half more. Memory O(k).
 #pragma once
 #include <cstddef>
 
