@@ -9,8 +9,9 @@
 // been tried and rejected. As the tries are independent and identically
 // distributed and that order is fixed before any is drawn, the answer is as
 // uniform as the one-thread draw's, whichever thread finishes first (the
-// rule of RandomPrimeParallel). Wall time falls nearly by the number of
-// threads (about 3000 tries reach a base-2 test per 1536-bit safe prime);
+// rule of RandomPrimeParallel). The tries are independent, so wall time
+// should fall nearly by the number of threads on idle cores (37,000 tries
+// per 1536-bit safe prime);
 // the threads share two atomic counters and, once, a mutex for the answer.
 #pragma once
 #include <atomic>
