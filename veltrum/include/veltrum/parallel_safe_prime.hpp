@@ -10,7 +10,7 @@
 // distributed and that order is fixed before any is drawn, the answer is as
 // uniform as the one-thread draw's, whichever thread finishes first (the
 // rule of RandomPrimeParallel). The tries are independent, so wall time
-// should fall nearly by the number of threads on idle cores (37,000 tries
+// should fall nearly by the number of threads on idle cores (22,000 tries
 // per 1536-bit safe prime);
 // the threads share two atomic counters and, once, a mutex for the answer.
 #pragma once

@@ -5,7 +5,7 @@
 // p are prime, so every safe prime of the size is equally likely. Above 128
 // bits q is drawn among the numbers whose q and 2q + 1 are prime to 3..47 (a
 // residue class modulo 47# built from independent uniform residues), which
-// leaves 1 in 11 odd numbers and draws that much less randomness. Each q is
+// leaves 1 in 20 odd numbers and draws that much less randomness. Each q is
 // then rejected by one pass of trial division of both numbers at once, by
 // the odd primes up to bits^2 / 64 (64 to 2^20), and only the survivors get
 // a strong base-2 test of p, then BPSW of q and the Lucas half of p's BPSW.
