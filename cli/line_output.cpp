@@ -47,6 +47,7 @@ bool LineOutput::Flush() {
       end = static_cast<size_t>(static_cast<const char*>(lineEnd) - buffer_.data()) + 1;
     }
   }
+  if (!failed_ && end < buffer_.size()) stopped_ = true;  // the rest is not to be written
   wholeBytes_ += whole;
   if (failed_ && fd_ == 1) CutBackStandardOutput(start_, wholeBytes_);
   buffer_.clear();

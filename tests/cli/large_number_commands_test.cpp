@@ -2,23 +2,31 @@
 // search against the one-thread search, and the program as a user runs it,
 // differential against GMP and PARI/GP on random numbers of random sizes up
 // to 1024 digits.
+#include <fcntl.h>
 #include <gmpxx.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "cli/line_output.h"
 #include "cli/line_reader.h"
 #include "cli/number_expression.h"
+#include "cli/stop_signals.h"
 #include "tests/cli/program_folder.h"
 #include "veltrum/parallel_prime_search.hpp"
 #include "veltrum/prime_search.hpp"
@@ -152,7 +160,7 @@ TEST(NumberExpression, ValuesAndRefusals) {
       {std::string(100, '(') + "1" + std::string(100, ')'),
        "nests parentheses and powers more than 64 deep"},
       {wayNines + "9-" + wayNines + "9+5", "has more than 1024 digits"},
-      {wayNines + "+1-1", "has more than 1024 digits"},  // 10^2048 on the way
+      {wayNines + "+1-" + wayNines, "has more than 1024 digits"},  // 10^2048 on the way
       {"1e2048-1e2048+5", "has more than 1024 digits"},
       {"5-(0-3)-9", "is negative"},
       {"(0-2)*3", "is negative"},
@@ -213,6 +221,46 @@ TEST(ParallelPrimeSearch, SameAnswerAsOneThread) {
   }
   Natural none;
   EXPECT_FALSE(veltrum::PreviousPrimeParallel(veltrum::FromU64(2), none, 4));
+}
+
+// A stop signal that comes while a write of many lines is blocked in the
+// middle of a line: the write goes on to the end of that line, and no
+// further. A pipe of one page and lines of 1000 bytes make the blocked
+// write stop in a line, whatever the timing: the signal is sent to the
+// writing thread once the page is full. Runs in a child process, since the
+// recorded signal stays for the rest of the process.
+TEST(LineOutputStop, EndsAfterTheLineThatWasBeingWritten) {
+  EXPECT_EXIT(
+      {
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0 || fcntl(pipeEnds[1], F_SETPIPE_SZ, 4096) < 0) std::_Exit(2);
+        taravel::CatchStopSignals();
+        const pthread_t writer = pthread_self();
+        std::string received;
+        std::thread reader([&] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the page is full
+          pthread_kill(writer, SIGTERM);
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+          char buffer[4096];
+          for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+            received.append(buffer, static_cast<size_t>(n));
+        });
+        taravel::LineOutput out(pipeEnds[1]);
+        for (int i = 0; i < 60; ++i)
+          out.Add(std::string(999, static_cast<char>('a' + i % 26)));
+        out.Flush();
+        const bool more = out.Add("more") && out.Flush();  // nothing after the stop
+        close(pipeEnds[1]);
+        reader.join();
+        // 4096 bytes were written when the signal came: the line they end
+        // in is finished, so five whole lines arrive.
+        std::string expected;
+        for (int i = 0; i < 5; ++i)
+          expected += std::string(999, static_cast<char>('a' + i)) + "\n";
+        std::fprintf(stderr, "received %zu bytes", received.size());
+        std::_Exit(!more && received == expected ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "received 5000 bytes");
 }
 
 // Whether `line` is `prefix` followed by a time as the window shows it,
@@ -685,6 +733,29 @@ TEST_F(LargeNumberProgram, KernelNoteEscapesTheEnvironment) {
                                      std::string(35, '0') + "... is not portable"))
       << result.err;
   EXPECT_EQ(result.err.find('\033'), std::string::npos);
+}
+
+// A single search that takes over a second shows its progress on a
+// terminal (candidates tested, time), and a signal erases the line: a draw
+// of 16384 bits takes minutes (and a try that reaches BPSW a second or
+// more, so the count may still be 0 when the line first shows; the signal
+// waits for a count). A short one shows only its result.
+TEST_F(LargeNumberProgram, LongSingleSearchShowsItsProgress) {
+  const Result result = Shell(
+      "script -qec '\"'\"$T\"'\" --random 16384 & echo $! > pid; wait' /dev/null > terminal & "
+      "i=0; while ! grep -Eq ' [1-9][0-9]* candidates tested, ' terminal && [ $i -lt 1000 ]; do "
+      "sleep 0.02; i=$((i+1)); done; kill -TERM $(cat pid); wait; cat terminal");
+  const std::string& terminal = result.out;
+  const size_t shown = terminal.rfind(" candidates tested, ");  // the last one shown
+  ASSERT_NE(shown, std::string::npos) << terminal;
+  const std::string phase = "\033[Ktaravel: drawing ... ";
+  const size_t start = terminal.rfind(phase, shown);
+  ASSERT_NE(start, std::string::npos) << terminal;
+  EXPECT_GT(std::stoull(terminal.substr(start + phase.size())), 0u) << terminal;
+  EXPECT_TRUE(terminal.ends_with("\r\033[K")) << terminal;  // erased at the signal
+
+  const Result quick = Shell("script -qec '\"'\"$T\"'\" --next 10^100' /dev/null");
+  EXPECT_EQ(quick.out, "1" + std::string(97, '0') + "267\r\n");
 }
 
 // The README's recipe: GNU parallel cuts the list into blocks of whole
