@@ -7,6 +7,7 @@
 
 #include "cli/command_line_arguments.h"
 #include "veltrum/random_prime.hpp"
+#include "veltrum/random_safe_prime.hpp"
 
 namespace taravel {
 
@@ -40,8 +41,8 @@ bool IsLargeNumberCommandLine(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     if (Is(arg, "--")) break;
-    for (const char* option :
-         {"--next", "--previous", "--is-prime", "--nth-prime", "--random", "--count", "--verbose"})
+    for (const char* option : {"--next", "--previous", "--is-prime", "--nth-prime", "--random",
+                               "--count", "--safe", "--verbose"})
       if (Is(arg, option)) large = true;
     threads = threads || Is(arg, "--threads");
     tuplets = tuplets || Is(arg, "--tuplets");
@@ -92,6 +93,8 @@ LargeNumberCommandLine ParseLargeNumberCommandLine(int argc, const char* const* 
     } else if (Is(arg, "--count")) {
       ok = value(i, "K", &line.count);
       countGiven = true;
+    } else if (Is(arg, "--safe")) {
+      line.safe = true;
     } else if (Is(arg, "--threads")) {
       ok = value(i, "T", &line.threads);
       threadsGiven = true;
@@ -111,6 +114,7 @@ LargeNumberCommandLine ParseLargeNumberCommandLine(int argc, const char* const* 
 
   if (line.command == LargeNumberCommand::None) {
     line.error = countGiven     ? "--count needs --random"
+                 : line.safe    ? "--safe needs --random"
                  : threadsGiven ? "--threads needs a command (--next, --previous, --is-prime, "
                                   "--nth-prime, --random)"
                                 : "--verbose needs a command (--next, --previous, --is-prime, "
@@ -124,6 +128,11 @@ LargeNumberCommandLine ParseLargeNumberCommandLine(int argc, const char* const* 
     if (!positional.empty())
       line.error = "unexpected argument '" + ShownArgument(positional[0]) +
                    "': --random takes BITS and --count K only";
+    else if (line.safe &&
+             (line.bits < veltrum::kMinSafePrimeBits || line.bits > veltrum::kMaxSafePrimeBits))
+      line.error = "BITS must be " + std::to_string(veltrum::kMinSafePrimeBits) + " to " +
+                   std::to_string(veltrum::kMaxSafePrimeBits) + " with --safe: '" +
+                   std::to_string(line.bits) + "'";
     else if (line.bits < 2 || line.bits > veltrum::kMaxPrimeBits)
       line.error = "BITS must be 2 to " + std::to_string(veltrum::kMaxPrimeBits) + ": '" +
                    std::to_string(line.bits) + "'";
@@ -133,6 +142,8 @@ LargeNumberCommandLine ParseLargeNumberCommandLine(int argc, const char* const* 
                  " (its numbers follow it)";
   } else if (countGiven) {
     line.error = "--count needs --random";
+  } else if (line.safe) {
+    line.error = "--safe needs --random";
   } else if (positional.empty()) {
     line.error = "N is missing (give numbers, or - to read them from standard input)";
   } else {

@@ -6,11 +6,14 @@
 //   taravel --random BITS [--count K]
 //                              K random primes of exactly BITS bits
 //   taravel --nth-prime N...   the N-th prime (2 is the first), 1 <= N <= 203280221
+//   taravel --random BITS --safe [--count K]
+//                              K random safe primes (2q + 1, q prime)
 //
 // with --threads T, --verbose, and "-" in place of the numbers to read them
 // from standard input. --random, --count and --threads take the next
 // argument as their value; "--" ends the options. Refused (exit status 2):
-// two commands, a command with --file or --print, --count without --random,
+// two commands, a command with --file or --print, --count or --safe without
+// --random, BITS outside 3..4096 with --safe,
 // --threads 0 (or above kMaxThreads), numbers after --random, a command without numbers, and
 // --threads or --verbose without a command.
 #pragma once
@@ -32,6 +35,7 @@ struct LargeNumberCommandLine {
   bool fromStdin = false;            // "-" in place of the numbers
   uint32_t bits = 0;                 // --random
   const char* bitsText = "";         // BITS as typed
+  bool safe = false;                 // --safe: safe primes
   uint32_t count = 1;                // --count
   uint32_t threads = 0;              // --threads; 0: one per processor
   bool verbose = false;

@@ -25,6 +25,7 @@
 #include "engine/nth_prime.h"
 #include "generate/system_error_text.h"
 #include "veltrum/parallel_prime_search.hpp"
+#include "veltrum/parallel_safe_prime.hpp"
 #include "veltrum/primality.hpp"
 #include "veltrum/random_prime.hpp"
 
@@ -202,17 +203,19 @@ LargeNumberResult ComputeLargeNumber(LargeNumberCommand command, const Natural& 
   return r;
 }
 
-LargeNumberResult DrawRandomPrime(uint32_t bits, unsigned threads, std::atomic<uint64_t>* tested) {
+LargeNumberResult DrawRandomPrime(uint32_t bits, bool safe, unsigned threads,
+                                  std::atomic<uint64_t>* tested) {
   LargeNumberResult r;
   Natural prime;
-  if (!veltrum::RandomPrimeParallel(bits, prime, threads, tested)) {
+  if (!(safe ? veltrum::RandomSafePrimeParallel(bits, prime, threads, tested)
+             : veltrum::RandomPrimeParallel(bits, prime, threads, tested))) {
     r.reason = "failed: the system's random source failed";
     r.status = 1;
     return r;
   }
   r.ok = true;
   r.line = DecimalText(prime);
-  r.detail = SizeText(prime);
+  r.detail = SizeText(prime) + (safe ? ", safe" : "");
   return r;
 }
 
@@ -294,12 +297,12 @@ int RunCommandLine(const LargeNumberCommandLine& line) {
     source = [drawn, count](BatchInput*) mutable { return drawn++ < count; };
     if (count < workers) workers = count > 0 ? count : 1;
     searchThreads = threads / workers;  // all of them for a single draw
-    work = [bits = line.bits, bitsText = line.bitsText, verbose, searchThreads,
+    work = [bits = line.bits, safe = line.safe, bitsText = line.bitsText, verbose, searchThreads,
             single = count == 1](uint64_t index, const BatchInput&) {
       return WithinMemory(bitsText, [&] {
         const auto start = Clock::now();
         const LargeNumberResult result = Shown(single, "drawing", [&](auto* tested) {
-          return DrawRandomPrime(bits, searchThreads, tested);
+          return DrawRandomPrime(bits, safe, searchThreads, tested);
         });
         return Outcome({"#" + std::to_string(index + 1), ""}, result, Clock::now() - start, verbose,
                        1);

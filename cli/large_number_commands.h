@@ -13,7 +13,9 @@
 //
 // Threads: a batch gives each of T workers whole items (each worker makes
 // its own library objects); a single --next or --previous instead tests the
-// candidates of its one search on T threads (parallel_prime_search.hpp).
+// candidates of its one search on T threads (parallel_prime_search.hpp), and
+// a single random prime or safe prime its numbered tries (the same, and
+// parallel_safe_prime.hpp).
 // The work calls the library's C++ code directly; the timing is each
 // item's own clock, not the library's process-wide stopwatch.
 #pragma once
@@ -40,8 +42,9 @@ struct LargeNumberResult {
 // threads; `tested`, when given, counts the candidates as they are tested.
 LargeNumberResult ComputeLargeNumber(LargeNumberCommand command, const veltrum::Natural& n,
                                      unsigned threads, std::atomic<uint64_t>* tested = nullptr);
-// One random prime of `bits` bits, its tries on `threads` threads.
-LargeNumberResult DrawRandomPrime(uint32_t bits, unsigned threads,
+// One random prime of `bits` bits (a safe prime when `safe`), its tries on
+// `threads` threads.
+LargeNumberResult DrawRandomPrime(uint32_t bits, bool safe, unsigned threads,
                                   std::atomic<uint64_t>* tested = nullptr);
 
 // "1.234567 s": a time in seconds with microseconds, as --verbose shows it.

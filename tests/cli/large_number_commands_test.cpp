@@ -318,6 +318,10 @@ TEST_F(LargeNumberProgram, RefusedArguments) {
       {"--random 1", "BITS must be 2 to 16384: '1'"},
       {"--random 16385", "BITS must be 2 to 16384"},
       {"--random 1e3", "BITS is not a decimal number: '1e3'"},
+      {"--safe", "--safe needs --random"},
+      {"--next 5 --safe", "--safe needs --random"},
+      {"--random 2 --safe", "BITS must be 3 to 4096 with --safe: '2'"},
+      {"--safe --random 4097", "BITS must be 3 to 4096 with --safe: '4097'"},
       {"--is-prime - 5", "- (standard input) must be the only N"},
       {"--next 5 --fast", "unknown option '--fast'"},
       {"--next -- --5", "N is not a number or expression: '--5'"},
@@ -464,6 +468,62 @@ TEST_F(LargeNumberProgram, RandomPrimesHaveTheirSize) {
     }
   }
   EXPECT_EQ(Shell("\"$T\" --random 64 --count 0").out, "");
+}
+
+// Safe primes: every one of its size, p and (p - 1) / 2 probable primes for
+// PARI/GP (all checked in one gp process), from batches (a draw per thread)
+// and single draws (each on every thread); the smallest sizes give all their
+// safe primes (5 and 7; 11; 23).
+TEST_F(LargeNumberProgram, SafePrimesPassPariGp) {
+  std::vector<std::pair<unsigned, std::string>> drawn;  // (bits, prime)
+  for (auto [bits, count] : std::vector<std::pair<unsigned, unsigned>>{{3, 30},
+                                                                       {4, 3},
+                                                                       {5, 3},
+                                                                       {12, 20},
+                                                                       {64, 10},
+                                                                       {65, 10},
+                                                                       {128, 10},
+                                                                       {129, 1},
+                                                                       {256, 4},
+                                                                       {384, 1},
+                                                                       {521, 2}}) {
+    SCOPED_TRACE(bits);
+    const Result result = Shell("\"$T\" --random " + std::to_string(bits) + " --safe --count " +
+                                std::to_string(count) + " --threads 2");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto primes = Lines(result.out);
+    ASSERT_EQ(primes.size(), count);
+    for (const std::string& p : primes)
+      drawn.emplace_back(bits, p);
+    if (bits <= 5) {
+      std::vector<std::string> distinct = primes;
+      std::sort(distinct.begin(), distinct.end());
+      distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+      const std::vector<std::string> all = bits == 3   ? std::vector<std::string>{"5", "7"}
+                                           : bits == 4 ? std::vector<std::string>{"11"}
+                                                       : std::vector<std::string>{"23"};
+      EXPECT_EQ(distinct, all);
+    }
+  }
+  std::string script;
+  for (const auto& [bits, p] : drawn) {
+    EXPECT_EQ(mpz_sizeinbase(mpz_class(p).get_mpz_t(), 2), bits) << p;
+    script += "print(ispseudoprime(" + p + ") && ispseudoprime((" + p + " - 1) / 2))\n";
+  }
+  Write("safe.gp", script);
+  const Result pari = Shell("gp -q -s 64M < safe.gp");
+  ASSERT_EQ(pari.exitCode, 0) << pari.err;
+  const auto verdicts = Lines(pari.out);
+  ASSERT_EQ(verdicts.size(), drawn.size()) << pari.err;
+  for (size_t i = 0; i < drawn.size(); ++i)
+    EXPECT_EQ(verdicts[i], "1") << drawn[i].second;
+
+  // 65 bits: always 20 digits.
+  const Result verbose = Shell("\"$T\" --random 65 --safe --verbose");
+  EXPECT_EQ(verbose.exitCode, 0);
+  EXPECT_EQ(Lines(verbose.out).size(), 1u);
+  EXPECT_TRUE(IsTimed(Lines(verbose.err).at(0), "taravel: #1: 65 bits, 20 digits, safe, "))
+      << verbose.err;
 }
 
 // Carmichael numbers and strong pseudoprimes to many bases, and composites
