@@ -1,0 +1,29 @@
+// Conversions between the library's limb vectors and GMP's integers, for
+// the tests of the internals.
+#pragma once
+#include <gmpxx.h>
+
+#include <string>
+
+#include "natural.h"
+
+namespace veltrum::test {
+
+inline Natural ToNat(const mpz_class& v) {
+  Natural n;
+  for (char c : v.get_str(16)) {  // n = n * 16 + digit
+    MulSmallAdd(n, 16, static_cast<uint32_t>(std::stoi(std::string(1, c), nullptr, 16)));
+  }
+  return n;
+}
+
+inline mpz_class ToMpz(const Natural& n) {
+  mpz_class v = 0;
+  for (size_t i = n.size(); i-- > 0;) {
+    v <<= kLimbBits;
+    v += mpz_class(static_cast<unsigned long>(n[i]));
+  }
+  return v;
+}
+
+}  // namespace veltrum::test
