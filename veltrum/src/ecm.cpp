@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "montgomery.h"
 #include "natural_arithmetic.h"
 #include "prime_range.h"
+#include "veltrum/montgomery.hpp"
 
 namespace veltrum {
 namespace {

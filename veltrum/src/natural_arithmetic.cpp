@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "limb_ops.h"
+#include "veltrum/limb_ops.hpp"
 
 namespace veltrum {
 namespace {

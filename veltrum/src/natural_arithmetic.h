@@ -1,5 +1,5 @@
 // Multiplication, division and the number theory of non-negative integers
-// (natural.h) that factoring needs: products, quotients and remainders,
+// (veltrum/natural.hpp) that factoring needs: products, quotients and remainders,
 // greatest common divisors, inverses modulo m, powers and integer roots.
 //
 // Sources: Knuth, TAOCP vol. 2, 4.3.1 (schoolbook multiplication; division,
@@ -20,7 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "natural.h"
+#include "veltrum/natural.hpp"
 
 namespace veltrum {
 

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "ecm.h"
-#include "factorization.h"
 #include "natural_arithmetic.h"
 #include "natural_conversion.h"
 #include "pollard_rho.h"
 #include "prime_range.h"
 #include "test_support.h"
+#include "veltrum/factorization.hpp"
 #include "word_factor.h"
 
 namespace veltrum::test {
