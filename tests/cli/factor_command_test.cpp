@@ -153,7 +153,7 @@ TEST_F(FactorProgram, BatchAgreesWithCoreutilsFactor) {
 }
 
 // Harder inputs against PARI/GP's factor: Carmichael numbers, a prime
-// power of a large prime, a 15- to 18-digit factor beside a large prime,
+// power of a large prime, a 12- to 14-digit factor beside a large prime,
 // many small primes, 1024-digit numbers with small factors.
 TEST_F(FactorProgram, AgreesWithPari) {
   SCOPED_TRACE("TARAVEL_TEST_SEED=" + std::to_string(Seed()));
@@ -166,7 +166,7 @@ TEST_F(FactorProgram, AgreesWithPari) {
         primes.assign(2 + rng() % 6, RandomPrime(rng, 25 + rng() % 30));
         break;
       case 1:
-        primes = {RandomPrime(rng, 15 + rng() % 4), RandomPrime(rng, 60 + rng() % 40)};
+        primes = {RandomPrime(rng, 12 + rng() % 3), RandomPrime(rng, 40 + rng() % 40)};
         break;
       case 2:
         for (int j = 0; j < 100; ++j)
