@@ -30,7 +30,7 @@ classes="${CLASSES:-40 60 70}"
 # Five numbers of a class: the product of a prime of $1 digits and one of $2.
 numbers() {
   echo "setrand($3); for(i = 1, 5, print(nextprime(10^($1-1) + random(9*10^($1-1))) * nextprime(10^($2-1) + random(9*10^($2-1)))))" |
-    gp -q
+    gp -q -D colors=no
 }
 
 pairs=()
@@ -45,7 +45,7 @@ for class in $classes; do
   for n in $list; do
     i=$((i + 1))
     ours="$taravel --factor $n --threads 1 --timeout $limit"
-    pairs+=("$class digits #$i / gp factor|$ours|echo 'default(parisizemax, 10^9); factor($n)' | gp -q")
+    pairs+=("$class digits #$i / gp factor|$ours|printf 'default(parisizemax, 10^9)\\nfactor($n)\\n' | gp -q -D colors=no")
     if [ "$class" != 40 ]; then
       pairs+=("$class digits #$i: threads 2 / threads 1|$taravel --factor $n --threads 2 --timeout $limit|$ours")
     fi
