@@ -29,6 +29,7 @@ struct Part {
   unsigned multiplicity = 1;
   size_t ecm_level = 0;
   bool rho_done = false;
+  bool siqs_tried = false;
 };
 
 // The number of decimal digits of n (from its bit length, exact enough for
@@ -66,7 +67,7 @@ class Driver {
     DivideOutSmallPrimes(rest, kTrialDivisionBound, &result.primes);
     if (result.primes.size() != before) Note("trial division");
     std::vector<Part> parts;
-    if (Compare(rest, FromU64(1)) != 0) parts.push_back({rest, 1, 0, false});
+    if (Compare(rest, FromU64(1)) != 0) parts.push_back({rest, 1, 0, false, false});
     while (!parts.empty()) {
       Part part = std::move(parts.back());
       parts.pop_back();
@@ -150,10 +151,14 @@ class Driver {
       if (budget_.Exhausted()) return false;
       const EcmLevel& level = levels[std::min(part.ecm_level, count - 1)];
 #ifdef VELTRUM_HAVE_SIQS
-      if (digits <= kMaxSiqsDigits && level.digits > EcmDigitsBeforeSiqs(digits)) {
-        if (!SiqsFactor(part.value, budget_, factor)) return false;
-        Note("SIQS");
-        return true;
+      if (!part.siqs_tried && digits <= kMaxSiqsDigits &&
+          level.digits > EcmDigitsBeforeSiqs(digits)) {
+        part.siqs_tried = true;
+        if (SiqsFactor(part.value, budget_, factor)) {
+          Note("SIQS");
+          return true;
+        }
+        if (budget_.Exhausted()) return false;  // else ECM goes on
       }
 #else
       (void)digits;
