@@ -57,6 +57,8 @@ const char* CommandName(LargeNumberCommand command) {
       return "--is-prime";
     case LargeNumberCommand::Factor:
       return "--factor";
+    case LargeNumberCommand::NthPrime:
+      return "--nth-prime";
     default:
       return "--random";
   }
@@ -65,16 +67,20 @@ const char* CommandName(LargeNumberCommand command) {
 }  // namespace
 
 bool IsLargeNumberCommandLine(int argc, const char* const* argv) {
-  bool large = false;
+  // --threads goes with --tuplets too: alone it asks for a large-number
+  // command only without --tuplets.
+  bool large = false, threads = false, tuplets = false;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     if (Is(arg, "--")) break;
     if (Is(arg, "--help") || Is(arg, "-h") || Is(arg, "--version")) return false;
-    for (const char* option : {"--next", "--previous", "--is-prime", "--factor", "--random",
-                               "--count", "--threads", "--verbose", "--timeout"})
+    for (const char* option : {"--next", "--previous", "--is-prime", "--nth-prime", "--factor",
+                               "--random", "--count", "--verbose", "--timeout"})
       if (Is(arg, option)) large = true;
+    threads = threads || Is(arg, "--threads");
+    tuplets = tuplets || Is(arg, "--tuplets");
   }
-  return large;
+  return large || (threads && !tuplets);
 }
 
 LargeNumberCommandLine ParseLargeNumberCommandLine(int argc, const char* const* argv) {
@@ -117,6 +123,8 @@ LargeNumberCommandLine ParseLargeNumberCommandLine(int argc, const char* const* 
     } else if (Is(arg, "--timeout")) {
       ok = ParseSeconds(i + 1 < argc ? argv[++i] : nullptr, &line.timeout, &line.error);
       timeoutGiven = true;
+    } else if (Is(arg, "--nth-prime")) {
+      ok = setCommand(LargeNumberCommand::NthPrime, arg);
     } else if (Is(arg, "--random")) {
       ok = setCommand(LargeNumberCommand::Random, arg) && value(i, "BITS", &line.bits);
     } else if (Is(arg, "--count")) {
@@ -127,7 +135,7 @@ LargeNumberCommandLine ParseLargeNumberCommandLine(int argc, const char* const* 
       threadsGiven = true;
     } else if (Is(arg, "--verbose")) {
       line.verbose = true;
-    } else if (Is(arg, "--file") || Is(arg, "--print")) {
+    } else if (Is(arg, "--file") || Is(arg, "--print") || Is(arg, "--tuplets")) {
       line.error = std::string(arg) + " belongs to MIN MAX, not to the large-number commands";
     } else if (arg[0] == '-' && arg[1] == '-') {
       line.error = "unknown option '" + ShownArgument(arg) + "'";
@@ -142,10 +150,10 @@ LargeNumberCommandLine ParseLargeNumberCommandLine(int argc, const char* const* 
   if (line.command == LargeNumberCommand::None) {
     line.error = countGiven     ? "--count needs --random"
                  : threadsGiven ? "--threads needs a command (--next, --previous, --is-prime, "
-                                  "--factor, --random)"
+                                  "--nth-prime, --factor, --random)"
                  : timeoutGiven ? "--timeout needs --factor"
                                 : "--verbose needs a command (--next, --previous, --is-prime, "
-                                  "--factor, --random)";
+                                  "--nth-prime, --factor, --random)";
   } else if (timeoutGiven && line.command != LargeNumberCommand::Factor) {
     line.error = "--timeout needs --factor";
   } else if (threadsGiven && line.threads == 0) {

@@ -5,6 +5,7 @@
 //   taravel --is-prime N...    "prime", "composite" or "neither" for each N
 //   taravel --random BITS [--count K]
 //                              K random primes of exactly BITS bits
+//   taravel --nth-prime N...   the N-th prime (2 is the first), 1 <= N <= 203280221
 //   taravel --factor N... [--timeout S]
 //                              the prime factors of each N, at most S seconds each
 //
@@ -28,7 +29,7 @@ constexpr uint32_t kMaxThreads = 1024;
 // The longest --timeout: a year.
 constexpr double kMaxTimeoutSeconds = 365.0 * 24 * 3600;
 
-enum class LargeNumberCommand { None, Next, Previous, IsPrime, Random, Factor };
+enum class LargeNumberCommand { None, Next, Previous, IsPrime, Random, NthPrime, Factor };
 
 struct LargeNumberCommandLine {
   LargeNumberCommand command = LargeNumberCommand::None;
@@ -43,7 +44,7 @@ struct LargeNumberCommandLine {
 };
 
 // Whether the arguments ask for a large-number command: one of --next,
-// --previous, --is-prime, --random, --count, --threads or --verbose before
+// --previous, --is-prime, --random, --nth-prime, --count, --threads or --verbose before
 // "--", and neither --help nor --version (which keep their meaning).
 bool IsLargeNumberCommandLine(int argc, const char* const* argv);
 

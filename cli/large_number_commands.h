@@ -17,6 +17,7 @@
 // The work calls the library's C++ code directly; the timing is each
 // item's own clock, not the library's process-wide stopwatch.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -41,6 +42,9 @@ LargeNumberResult ComputeLargeNumber(LargeNumberCommand command, const veltrum::
                                      unsigned threads, double timeout = 0);
 // One random prime of `bits` bits.
 LargeNumberResult DrawRandomPrime(uint32_t bits);
+
+// "1.234567 s": a time in seconds with microseconds, as --verbose shows it.
+std::string SecondsText(std::chrono::steady_clock::duration elapsed);
 
 // The processors this process may run on (at least 1).
 unsigned ProcessorCount();
