@@ -68,7 +68,7 @@ CommandLine::Action HelpOrVersionAsked(int argc, const char* const* argv) {
     if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0)
       return CommandLine::Action::Help;
     if (std::strcmp(arg, "--version") == 0) return CommandLine::Action::Version;
-    for (const char* takesValue : {"--random", "--count", "--threads", "--tuplets"})
+    for (const char* takesValue : {"--random", "--count", "--threads", "--tuplets", "--timeout"})
       if (std::strcmp(arg, takesValue) == 0) ++i;  // its value is no option
   }
   return CommandLine::Action::Error;

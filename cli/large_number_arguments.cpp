@@ -17,6 +17,37 @@ bool Is(const char* arg, const char* option) {
   return std::strcmp(arg, option) == 0;
 }
 
+// --timeout's value: seconds, decimals allowed, above 0 (at most a year).
+bool ParseSeconds(const char* text, double* seconds, std::string* error) {
+  if (text == nullptr) {
+    *error = "--timeout needs a value (S, seconds)";
+    return false;
+  }
+  const char* p = text;
+  double value = 0, scale = 1;
+  bool digits = false, point = false;
+  for (; *p != '\0'; ++p) {
+    if (*p == '.' && !point) {
+      point = true;
+    } else if (*p >= '0' && *p <= '9') {
+      digits = true;
+      if (point) scale /= 10;
+      value = point ? value + (*p - '0') * scale : value * 10 + (*p - '0');
+      if (value > kMaxTimeoutSeconds) break;
+    } else {
+      break;
+    }
+  }
+  if (!digits || *p != '\0' || value <= 0 || value > kMaxTimeoutSeconds) {
+    *error = "--timeout S must be a number of seconds above 0 and at most " +
+             std::to_string(static_cast<long>(kMaxTimeoutSeconds)) + ": '" + ShownArgument(text) +
+             "'";
+    return false;
+  }
+  *seconds = value;
+  return true;
+}
+
 const char* CommandName(LargeNumberCommand command) {
   switch (command) {
     case LargeNumberCommand::Next:
@@ -25,6 +56,8 @@ const char* CommandName(LargeNumberCommand command) {
       return "--previous";
     case LargeNumberCommand::IsPrime:
       return "--is-prime";
+    case LargeNumberCommand::Factor:
+      return "--factor";
     case LargeNumberCommand::NthPrime:
       return "--nth-prime";
     default:
@@ -41,8 +74,8 @@ bool IsLargeNumberCommandLine(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     if (Is(arg, "--")) break;
-    for (const char* option : {"--next", "--previous", "--is-prime", "--nth-prime", "--random",
-                               "--count", "--safe", "--verbose"})
+    for (const char* option : {"--next", "--previous", "--is-prime", "--nth-prime", "--factor",
+                               "--random", "--count", "--safe", "--verbose", "--timeout"})
       if (Is(arg, option)) large = true;
     threads = threads || Is(arg, "--threads");
     tuplets = tuplets || Is(arg, "--tuplets");
@@ -52,7 +85,7 @@ bool IsLargeNumberCommandLine(int argc, const char* const* argv) {
 
 LargeNumberCommandLine ParseLargeNumberCommandLine(int argc, const char* const* argv) {
   LargeNumberCommandLine line;
-  bool countGiven = false, threadsGiven = false, optionsEnded = false;
+  bool countGiven = false, threadsGiven = false, timeoutGiven = false, optionsEnded = false;
   std::vector<const char*> positional;
   const char* beforeCommand = nullptr;  // a number before the command: MIN MAX
   auto setCommand = [&line](LargeNumberCommand command, const char* arg) {
@@ -85,6 +118,11 @@ LargeNumberCommandLine ParseLargeNumberCommandLine(int argc, const char* const* 
       ok = setCommand(LargeNumberCommand::Previous, arg);
     } else if (Is(arg, "--is-prime")) {
       ok = setCommand(LargeNumberCommand::IsPrime, arg);
+    } else if (Is(arg, "--factor")) {
+      ok = setCommand(LargeNumberCommand::Factor, arg);
+    } else if (Is(arg, "--timeout")) {
+      ok = ParseSeconds(i + 1 < argc ? argv[++i] : nullptr, &line.timeout, &line.error);
+      timeoutGiven = true;
     } else if (Is(arg, "--nth-prime")) {
       ok = setCommand(LargeNumberCommand::NthPrime, arg);
     } else if (Is(arg, "--random")) {
@@ -116,9 +154,12 @@ LargeNumberCommandLine ParseLargeNumberCommandLine(int argc, const char* const* 
     line.error = countGiven     ? "--count needs --random"
                  : line.safe    ? "--safe needs --random"
                  : threadsGiven ? "--threads needs a command (--next, --previous, --is-prime, "
-                                  "--nth-prime, --random)"
+                                  "--nth-prime, --factor, --random)"
+                 : timeoutGiven ? "--timeout needs --factor"
                                 : "--verbose needs a command (--next, --previous, --is-prime, "
-                                  "--nth-prime, --random)";
+                                  "--nth-prime, --factor, --random)";
+  } else if (timeoutGiven && line.command != LargeNumberCommand::Factor) {
+    line.error = "--timeout needs --factor";
   } else if (threadsGiven && line.threads == 0) {
     line.error = "--threads must be at least 1";
   } else if (line.threads > kMaxThreads) {

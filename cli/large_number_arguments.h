@@ -8,14 +8,16 @@
 //   taravel --nth-prime N...   the N-th prime (2 is the first), 1 <= N <= 203280221
 //   taravel --random BITS --safe [--count K]
 //                              K random safe primes (2q + 1, q prime)
+//   taravel --factor N... [--timeout S]
+//                              the prime factors of each N, at most S seconds each
 //
 // with --threads T, --verbose, and "-" in place of the numbers to read them
 // from standard input. --random, --count and --threads take the next
 // argument as their value; "--" ends the options. Refused (exit status 2):
-// two commands, a command with --file or --print, --count or --safe without
-// --random, BITS outside 3..4096 with --safe,
-// --threads 0 (or above kMaxThreads), numbers after --random, a command without numbers, and
-// --threads or --verbose without a command.
+//   taravel --random BITS --safe [--count K]
+//                              K random safe primes (2q + 1, q prime)
+//   taravel --factor N... [--timeout S]
+//                              the prime factors of each N, at most S seconds each
 #pragma once
 #include <cstdint>
 #include <string>
@@ -26,8 +28,10 @@ namespace taravel {
 // More threads than this gain nothing on any machine and would only cost
 // memory (each may hold kWindowPerThread results).
 constexpr uint32_t kMaxThreads = 1024;
+// The longest --timeout: a year.
+constexpr double kMaxTimeoutSeconds = 365.0 * 24 * 3600;
 
-enum class LargeNumberCommand { None, Next, Previous, IsPrime, Random, NthPrime };
+enum class LargeNumberCommand { None, Next, Previous, IsPrime, Random, NthPrime, Factor };
 
 struct LargeNumberCommandLine {
   LargeNumberCommand command = LargeNumberCommand::None;
@@ -39,7 +43,8 @@ struct LargeNumberCommandLine {
   uint32_t count = 1;                // --count
   uint32_t threads = 0;              // --threads; 0: one per processor
   bool verbose = false;
-  std::string error;  // one line naming the problem; empty when the line is good
+  double timeout = 0;  // --timeout S for --factor; 0: no limit
+  std::string error;   // one line naming the problem; empty when the line is good
 };
 
 // Whether the arguments ask for a large-number command: one of --next,

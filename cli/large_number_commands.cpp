@@ -17,6 +17,7 @@
 
 #include "cli/batch_runner.h"
 #include "cli/command_line_arguments.h"
+#include "cli/factor_command.h"
 #include "cli/line_output.h"
 #include "cli/line_reader.h"
 #include "cli/progress_line.h"
@@ -74,6 +75,7 @@ BatchOutcome Outcome(const Subject& subject, const LargeNumberResult& result,
   }
   outcome.hasLine = true;
   outcome.line = result.line;
+  outcome.status = result.status;  // 1 for a factorization cut short
   if (verbose) {
     // "line 7: ...", "#3: ..." or, for an argument, "'10^100': ...".
     const std::string label = subject.name == "N" ? "'" + subject.shown + "'" : subject.name;
@@ -163,7 +165,8 @@ unsigned ProcessorCount() {
 }
 
 LargeNumberResult ComputeLargeNumber(LargeNumberCommand command, const Natural& n, unsigned threads,
-                                     std::atomic<uint64_t>* tested) {
+                                     double timeout, std::atomic<uint64_t>* tested) {
+  if (command == LargeNumberCommand::Factor) return FactorLargeNumber(n, threads, timeout);
   LargeNumberResult r;
   if (command == LargeNumberCommand::IsPrime) {
     r.ok = true;
@@ -321,7 +324,8 @@ int RunCommandLine(const LargeNumberCommandLine& line) {
     work = [&numbers, &line, command, verbose, searchThreads](uint64_t index, const BatchInput&) {
       return WithinMemory(line.numbers[index], [&] {
         const auto start = Clock::now();
-        const LargeNumberResult result = ComputeLargeNumber(command, numbers[index], searchThreads);
+        const LargeNumberResult result =
+            ComputeLargeNumber(command, numbers[index], searchThreads, line.timeout);
         return Outcome({"N", ShownArgument(line.numbers[index])}, result, Clock::now() - start,
                        verbose, 0);
       });
@@ -364,7 +368,7 @@ int RunCommandLine(const LargeNumberCommandLine& line) {
       }
       return false;
     };
-    work = [command, verbose](uint64_t index, const BatchInput& input) {
+    work = [command, verbose, timeout = line.timeout](uint64_t index, const BatchInput& input) {
       if (!input.error.empty()) {
         BatchOutcome outcome;
         outcome.note = "taravel: " + input.error + "\n";
@@ -380,7 +384,7 @@ int RunCommandLine(const LargeNumberCommandLine& line) {
         if (!EvaluateNumber(input.text, &n, &result.reason))
           result.status = 1;
         else
-          result = ComputeLargeNumber(command, n, 1);
+          result = ComputeLargeNumber(command, n, 1, timeout);
         return Outcome(subject, result, Clock::now() - start, verbose, 1);
       });
     };

@@ -1,5 +1,5 @@
 // The large-number commands of the taravel program: --next, --previous,
-// --is-prime and --random, on numbers from the command line or from
+// --is-prime, --factor and --random, on numbers from the command line or from
 // standard input, on all the processor's cores (large_number_arguments.h
 // gives the grammar).
 //
@@ -38,10 +38,13 @@ struct LargeNumberResult {
   int status = 0;      // on failure: 1, or 2 for a result beyond the digit limit
 };
 
-// One --next, --previous or --is-prime on n, the search on `threads`
-// threads; `tested`, when given, counts the candidates as they are tested.
+// One --next, --previous, --is-prime, --nth-prime or --factor on n, the
+// search or the factoring on `threads` threads; `timeout` bounds a factoring
+// (seconds, 0: none); `tested`, when given, counts a search's candidates as
+// they are tested.
 LargeNumberResult ComputeLargeNumber(LargeNumberCommand command, const veltrum::Natural& n,
-                                     unsigned threads, std::atomic<uint64_t>* tested = nullptr);
+                                     unsigned threads, double timeout = 0,
+                                     std::atomic<uint64_t>* tested = nullptr);
 // One random prime of `bits` bits (a safe prime when `safe`), its tries on
 // `threads` threads.
 LargeNumberResult DrawRandomPrime(uint32_t bits, bool safe, unsigned threads,
