@@ -4,6 +4,8 @@
 #include "siqs.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -57,6 +59,9 @@ SieveSetup Setup(const SiqsFactorBase& base, const SiqsParameters& parameters) {
   setup.threshold_bits = setup.largest_log2 -
                          std::log2(static_cast<double>(setup.large_prime_bound)) - skipped_share -
                          parameters.threshold_slack;
+#ifdef SIQS_STATS
+  if (getenv("SIQS_SLACK")) setup.threshold_bits -= atof(getenv("SIQS_SLACK"));
+#endif
   return setup;
 }
 
@@ -100,8 +105,14 @@ class SieveRun {
         if (Stopped()) return;
         if (b > 0) poly.NextB(b);
         for (uint32_t pos : sieve.Run(poly)) {
+#ifdef SIQS_STATS
+          ++candidates_;
+#endif
           if (division.Divide(poly, sieve, pos, &relation)) found.push_back(relation);
         }
+#ifdef SIQS_STATS
+        ++polys_;
+#endif
         if (found.size() >= kRelationsPerFlush) Flush(found);
       }
       Flush(found);
@@ -123,6 +134,8 @@ class SieveRun {
   std::mutex mutex_;
   SiqsRelationStore store_;
   std::atomic<bool> enough_{false};
+ public:
+  std::atomic<long> candidates_{0}, polys_{0};
 };
 
 size_t DecimalDigits(const Natural& n) {
@@ -145,6 +158,12 @@ bool SiqsFactor(const Natural& n, const SiqsOptions& options, Natural* factor) {
   for (uint64_t round = 0;; ++round) {
     if (!run.Gather(wanted, options.seed + round)) return false;
     const std::vector<SiqsRelation>& relations = run.Store().Complete();
+#ifdef SIQS_STATS
+    fprintf(stderr, "F %u M %u thr %.1f of %.1f first %u polys %ld cand %ld full %zu joined %zu partial %zu\n",
+            base.Size(), setup.half_interval, setup.threshold_bits, setup.largest_log2, setup.first_sieved,
+            run.polys_.load(), run.candidates_.load(), relations.size() - run.Store().JoinedCount(),
+            run.Store().JoinedCount(), run.Store().PartialCount());
+#endif
     for (const std::vector<uint32_t>& subset :
          SiqsFindDependencies(relations, columns, kSurplusRelations)) {
       if (SiqsSquareRoot(base, n, relations, subset, factor)) return true;

@@ -82,7 +82,7 @@ void SiqsSieve::SieveMediumPrimes(const SiqsPolynomial& poly, uint32_t block) {
     uint32_t high = std::max(pos1, pos2), low = std::min(pos1, pos2);
     uint32_t gap = high - low;
     while (high < end) {
-      sieve[low] += log;
+      sieve[high - gap] += log;
       sieve[high] += log;
       high += p;
     }
