@@ -16,6 +16,37 @@ bool Is(const char* arg, const char* option) {
   return std::strcmp(arg, option) == 0;
 }
 
+// --timeout's value: seconds, decimals allowed, above 0 (at most a year).
+bool ParseSeconds(const char* text, double* seconds, std::string* error) {
+  if (text == nullptr) {
+    *error = "--timeout needs a value (S, seconds)";
+    return false;
+  }
+  const char* p = text;
+  double value = 0, scale = 1;
+  bool digits = false, point = false;
+  for (; *p != '\0'; ++p) {
+    if (*p == '.' && !point) {
+      point = true;
+    } else if (*p >= '0' && *p <= '9') {
+      digits = true;
+      if (point) scale /= 10;
+      value = point ? value + (*p - '0') * scale : value * 10 + (*p - '0');
+      if (value > kMaxTimeoutSeconds) break;
+    } else {
+      break;
+    }
+  }
+  if (!digits || *p != '\0' || value <= 0 || value > kMaxTimeoutSeconds) {
+    *error = "--timeout S must be a number of seconds above 0 and at most " +
+             std::to_string(static_cast<long>(kMaxTimeoutSeconds)) + ": '" + ShownArgument(text) +
+             "'";
+    return false;
+  }
+  *seconds = value;
+  return true;
+}
+
 const char* CommandName(LargeNumberCommand command) {
   switch (command) {
     case LargeNumberCommand::Next:
@@ -24,6 +55,8 @@ const char* CommandName(LargeNumberCommand command) {
       return "--previous";
     case LargeNumberCommand::IsPrime:
       return "--is-prime";
+    case LargeNumberCommand::Factor:
+      return "--factor";
     default:
       return "--random";
   }
@@ -37,8 +70,8 @@ bool IsLargeNumberCommandLine(int argc, const char* const* argv) {
     const char* arg = argv[i];
     if (Is(arg, "--")) break;
     if (Is(arg, "--help") || Is(arg, "-h") || Is(arg, "--version")) return false;
-    for (const char* option :
-         {"--next", "--previous", "--is-prime", "--random", "--count", "--threads", "--verbose"})
+    for (const char* option : {"--next", "--previous", "--is-prime", "--factor", "--random",
+                               "--count", "--threads", "--verbose", "--timeout"})
       if (Is(arg, option)) large = true;
   }
   return large;
@@ -46,7 +79,7 @@ bool IsLargeNumberCommandLine(int argc, const char* const* argv) {
 
 LargeNumberCommandLine ParseLargeNumberCommandLine(int argc, const char* const* argv) {
   LargeNumberCommandLine line;
-  bool countGiven = false, threadsGiven = false, optionsEnded = false;
+  bool countGiven = false, threadsGiven = false, timeoutGiven = false, optionsEnded = false;
   std::vector<const char*> positional;
   const char* beforeCommand = nullptr;  // a number before the command: MIN MAX
   auto setCommand = [&line](LargeNumberCommand command, const char* arg) {
@@ -79,6 +112,11 @@ LargeNumberCommandLine ParseLargeNumberCommandLine(int argc, const char* const* 
       ok = setCommand(LargeNumberCommand::Previous, arg);
     } else if (Is(arg, "--is-prime")) {
       ok = setCommand(LargeNumberCommand::IsPrime, arg);
+    } else if (Is(arg, "--factor")) {
+      ok = setCommand(LargeNumberCommand::Factor, arg);
+    } else if (Is(arg, "--timeout")) {
+      ok = ParseSeconds(i + 1 < argc ? argv[++i] : nullptr, &line.timeout, &line.error);
+      timeoutGiven = true;
     } else if (Is(arg, "--random")) {
       ok = setCommand(LargeNumberCommand::Random, arg) && value(i, "BITS", &line.bits);
     } else if (Is(arg, "--count")) {
@@ -104,9 +142,12 @@ LargeNumberCommandLine ParseLargeNumberCommandLine(int argc, const char* const* 
   if (line.command == LargeNumberCommand::None) {
     line.error = countGiven     ? "--count needs --random"
                  : threadsGiven ? "--threads needs a command (--next, --previous, --is-prime, "
-                                  "--random)"
+                                  "--factor, --random)"
+                 : timeoutGiven ? "--timeout needs --factor"
                                 : "--verbose needs a command (--next, --previous, --is-prime, "
-                                  "--random)";
+                                  "--factor, --random)";
+  } else if (timeoutGiven && line.command != LargeNumberCommand::Factor) {
+    line.error = "--timeout needs --factor";
   } else if (threadsGiven && line.threads == 0) {
     line.error = "--threads must be at least 1";
   } else if (line.threads > kMaxThreads) {

@@ -5,13 +5,16 @@
 //   taravel --is-prime N...    "prime", "composite" or "neither" for each N
 //   taravel --random BITS [--count K]
 //                              K random primes of exactly BITS bits
+//   taravel --factor N... [--timeout S]
+//                              the prime factors of each N, at most S seconds each
 //
 // with --threads T, --verbose, and "-" in place of the numbers to read them
 // from standard input. --random, --count and --threads take the next
 // argument as their value; "--" ends the options. Refused (exit status 2):
 // two commands, a command with --file or --print, --count without --random,
-// --threads 0 (or above kMaxThreads), numbers after --random, a command without numbers, and
-// --threads or --verbose without a command.
+// --threads 0 (or above kMaxThreads), numbers after --random, a command without numbers,
+// --threads or --verbose without a command, and --timeout other than a number of
+// seconds above 0 or without --factor.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -22,8 +25,10 @@ namespace taravel {
 // More threads than this gain nothing on any machine and would only cost
 // memory (each may hold kWindowPerThread results).
 constexpr uint32_t kMaxThreads = 1024;
+// The longest --timeout: a year.
+constexpr double kMaxTimeoutSeconds = 365.0 * 24 * 3600;
 
-enum class LargeNumberCommand { None, Next, Previous, IsPrime, Random };
+enum class LargeNumberCommand { None, Next, Previous, IsPrime, Random, Factor };
 
 struct LargeNumberCommandLine {
   LargeNumberCommand command = LargeNumberCommand::None;
@@ -33,7 +38,8 @@ struct LargeNumberCommandLine {
   uint32_t count = 1;                // --count
   uint32_t threads = 0;              // --threads; 0: one per processor
   bool verbose = false;
-  std::string error;  // one line naming the problem; empty when the line is good
+  double timeout = 0;  // --timeout S for --factor; 0: no limit
+  std::string error;   // one line naming the problem; empty when the line is good
 };
 
 // Whether the arguments ask for a large-number command: one of --next,

@@ -15,6 +15,7 @@
 
 #include "cli/batch_runner.h"
 #include "cli/command_line_arguments.h"
+#include "cli/factor_command.h"
 #include "cli/line_output.h"
 #include "cli/line_reader.h"
 #include "cli/stop_signals.h"
@@ -68,6 +69,7 @@ BatchOutcome Outcome(const Subject& subject, const LargeNumberResult& result,
   }
   outcome.hasLine = true;
   outcome.line = result.line;
+  outcome.status = result.status;  // 1 for a factorization cut short
   if (verbose) {
     // "line 7: ...", "#3: ..." or, for an argument, "'10^100': ...".
     const std::string label = subject.name == "N" ? "'" + subject.shown + "'" : subject.name;
@@ -96,8 +98,9 @@ unsigned ProcessorCount() {
   return n > 0 ? n : 1;
 }
 
-LargeNumberResult ComputeLargeNumber(LargeNumberCommand command, const Natural& n,
-                                     unsigned threads) {
+LargeNumberResult ComputeLargeNumber(LargeNumberCommand command, const Natural& n, unsigned threads,
+                                     double timeout) {
+  if (command == LargeNumberCommand::Factor) return FactorLargeNumber(n, threads, timeout);
   LargeNumberResult r;
   if (command == LargeNumberCommand::IsPrime) {
     r.ok = true;
@@ -184,7 +187,8 @@ int RunLargeNumberCommandLine(const LargeNumberCommandLine& line) {
     }
     work = [&numbers, &line, command, verbose, searchThreads](uint64_t index, const BatchInput&) {
       const auto start = Clock::now();
-      const LargeNumberResult result = ComputeLargeNumber(command, numbers[index], searchThreads);
+      const LargeNumberResult result =
+          ComputeLargeNumber(command, numbers[index], searchThreads, line.timeout);
       return Outcome({"N", ShownArgument(line.numbers[index])}, result, Clock::now() - start,
                      verbose, 0);
     };
@@ -212,7 +216,7 @@ int RunLargeNumberCommandLine(const LargeNumberCommandLine& line) {
       }
       return false;
     };
-    work = [command, verbose](uint64_t index, const BatchInput& input) {
+    work = [command, verbose, timeout = line.timeout](uint64_t index, const BatchInput& input) {
       const auto start = Clock::now();
       Subject subject{"line " + std::to_string(index + 1), ShownArgument(input.text.c_str())};
       if (!input.error.empty()) {
@@ -226,7 +230,7 @@ int RunLargeNumberCommandLine(const LargeNumberCommandLine& line) {
       if (!EvaluateNumber(input.text.c_str(), &n, &result.reason))
         result.status = 1;
       else
-        result = ComputeLargeNumber(command, n, 1);
+        result = ComputeLargeNumber(command, n, 1, timeout);
       return Outcome(subject, result, Clock::now() - start, verbose, 1);
     };
   }

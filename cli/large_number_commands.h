@@ -1,5 +1,5 @@
 // The large-number commands of the taravel program: --next, --previous,
-// --is-prime and --random, on numbers from the command line or from
+// --is-prime, --factor and --random, on numbers from the command line or from
 // standard input, on all the processor's cores (large_number_arguments.h
 // gives the grammar).
 //
@@ -34,10 +34,11 @@ struct LargeNumberResult {
   int status = 0;      // on failure: 1, or 2 for a result beyond the digit limit
 };
 
-// One --next, --previous or --is-prime on n, the search on `threads`
-// threads.
+// One --next, --previous, --is-prime or --factor on n, the search or the
+// factoring on `threads` threads; `timeout` bounds a factoring (seconds, 0:
+// none).
 LargeNumberResult ComputeLargeNumber(LargeNumberCommand command, const veltrum::Natural& n,
-                                     unsigned threads);
+                                     unsigned threads, double timeout = 0);
 // One random prime of `bits` bits.
 LargeNumberResult DrawRandomPrime(uint32_t bits);
 
