@@ -32,6 +32,8 @@ constexpr uint32_t kFirstSievedPrime = 30;
 constexpr size_t kSurplusRelations = 64;
 // Relations a thread gathers before taking the store's lock.
 constexpr size_t kRelationsPerFlush = 16;
+// The polynomials are drawn from fixed seeds, so that a run can be repeated.
+constexpr uint64_t kSeed = 1;
 
 struct SieveSetup {
   SiqsParameters parameters;
@@ -48,7 +50,11 @@ SieveSetup Setup(const SiqsFactorBase& base, const SiqsParameters& parameters) {
   setup.half_interval = parameters.blocks_per_side * kSiqsBlockBytes;
   setup.first_sieved = 0;
   double skipped_share = 0;
-  for (uint32_t i = 0; i < base.Size() && base.Prime(i) < kFirstSievedPrime; ++i) {
+  uint32_t first_sieved_prime = kFirstSievedPrime;
+#ifdef SIQS_STATS
+  if (getenv("SIQS_SKIP")) first_sieved_prime = atoi(getenv("SIQS_SKIP"));
+#endif
+  for (uint32_t i = 0; i < base.Size() && base.Prime(i) < first_sieved_prime; ++i) {
     double p = base.Prime(i);
     skipped_share += (base.SqrtKn(i) == 0 ? 1 : 2) * std::log2(p) / (p - 1);
     setup.first_sieved = i + 1;
@@ -67,21 +73,18 @@ SieveSetup Setup(const SiqsFactorBase& base, const SiqsParameters& parameters) {
 
 class SieveRun {
  public:
-  SieveRun(const SiqsFactorBase& base, const SieveSetup& setup, const SiqsOptions& options,
+  SieveRun(const SiqsFactorBase& base, const SieveSetup& setup, const FactorBudget& budget,
            size_t wanted)
-      : base_(base), setup_(setup), options_(options), wanted_(wanted) {}
+      : base_(base), setup_(setup), budget_(budget), wanted_(wanted) {}
 
   SiqsRelationStore& Store() { return store_; }
-  bool Stopped() const {
-    return (options_.stop != nullptr && options_.stop->load(std::memory_order_relaxed)) ||
-           std::chrono::steady_clock::now() >= options_.deadline;
-  }
+  bool Stopped() const { return budget_.Exhausted(); }
   // Sieves on the threads until the store holds wanted complete relations;
   // false when stopped first.
   bool Gather(size_t wanted, uint64_t seed) {
     wanted_ = wanted;
     enough_ = store_.Complete().size() >= wanted_;
-    unsigned threads = options_.threads == 0 ? 1 : options_.threads;
+    unsigned threads = budget_.threads == 0 ? 1 : budget_.threads;
     std::vector<std::thread> workers;
     for (unsigned t = 1; t < threads; ++t)
       workers.emplace_back([this, seed, t] { Sieve(seed * 1000003 + t); });
@@ -129,11 +132,12 @@ class SieveRun {
 
   const SiqsFactorBase& base_;
   const SieveSetup& setup_;
-  const SiqsOptions& options_;
+  const FactorBudget& budget_;
   size_t wanted_;
   std::mutex mutex_;
   SiqsRelationStore store_;
   std::atomic<bool> enough_{false};
+
  public:
   std::atomic<long> candidates_{0}, polys_{0};
 };
@@ -144,25 +148,33 @@ size_t DecimalDigits(const Natural& n) {
 
 }  // namespace
 
-bool SiqsFactor(const Natural& n, const SiqsOptions& options, Natural* factor) {
+bool SiqsFactor(const Natural& n, const FactorBudget& budget, Natural* factor) {
   SiqsParameters parameters = SiqsParametersFor(DecimalDigits(n));
+#ifdef SIQS_STATS
+  if (getenv("SIQS_F")) parameters.factor_base_size = atoi(getenv("SIQS_F"));
+  if (getenv("SIQS_BLOCKS")) parameters.blocks_per_side = atoi(getenv("SIQS_BLOCKS"));
+  if (getenv("SIQS_LP")) parameters.large_prime_ratio = atoi(getenv("SIQS_LP"));
+#endif
   SiqsFactorBase base(n, parameters.factor_base_size);
   if (base.FactorOfN() != 0) {
     *factor = FromU64(base.FactorOfN());
     return true;
   }
   SieveSetup setup = Setup(base, parameters);
-  SieveRun run(base, setup, options, 0);
+  SieveRun run(base, setup, budget, 0);
   uint32_t columns = base.Size() + 1;
   size_t wanted = columns + kSurplusRelations;
   for (uint64_t round = 0;; ++round) {
-    if (!run.Gather(wanted, options.seed + round)) return false;
+    if (!run.Gather(wanted, kSeed + round)) return false;
     const std::vector<SiqsRelation>& relations = run.Store().Complete();
 #ifdef SIQS_STATS
-    fprintf(stderr, "F %u M %u thr %.1f of %.1f first %u polys %ld cand %ld full %zu joined %zu partial %zu\n",
-            base.Size(), setup.half_interval, setup.threshold_bits, setup.largest_log2, setup.first_sieved,
-            run.polys_.load(), run.candidates_.load(), relations.size() - run.Store().JoinedCount(),
-            run.Store().JoinedCount(), run.Store().PartialCount());
+    fprintf(
+        stderr,
+        "F %u M %u thr %.1f of %.1f first %u polys %ld cand %ld full %zu joined %zu partial %zu\n",
+        base.Size(), setup.half_interval, setup.threshold_bits, setup.largest_log2,
+        setup.first_sieved, run.polys_.load(), run.candidates_.load(),
+        relations.size() - run.Store().JoinedCount(), run.Store().JoinedCount(),
+        run.Store().PartialCount());
 #endif
     for (const std::vector<uint32_t>& subset :
          SiqsFindDependencies(relations, columns, kSurplusRelations)) {

@@ -14,28 +14,17 @@
 // about 0.1 s at 40 digits and a minute at 70 digits on one core here.
 // Memory: O(F) words per thread plus the relations and a dense matrix of
 // about F^2 / 4 bytes for F primes (10^7 bytes at 70 digits).
-// Sieving runs on options.threads threads, each with its own polynomials;
+// Sieving runs on budget.threads threads, each with its own polynomials;
 // they share only the relation store.
 #pragma once
-#include <atomic>
-#include <chrono>
-
+#include "factor_budget.h"
 #include "natural.h"
 
 namespace veltrum {
 
-struct SiqsOptions {
-  unsigned threads = 1;
-  // When set and it turns true, the sieve stops within one polynomial.
-  const std::atomic<bool>* stop = nullptr;
-  // The sieve also stops at this time.
-  std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
-  // Seeds the polynomial choice, so that runs can be repeated.
-  uint64_t seed = 1;
-};
-
-// A proper factor of n, for n odd, composite, not a perfect power and with
-// no prime factor below 1000. False when stopped before a factor was found.
-bool SiqsFactor(const Natural& n, const SiqsOptions& options, Natural* factor);
+// A proper factor of n (odd composite, not a perfect power, no prime factor
+// below 2^16, up to ~100 digits); false when the budget is exhausted (or it
+// fails).
+bool SiqsFactor(const Natural& n, const FactorBudget& budget, Natural* factor);
 
 }  // namespace veltrum

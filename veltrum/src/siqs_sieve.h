@@ -35,6 +35,10 @@ class SiqsSieve {
   // Appends the indices of the bucket-sieved primes that hit position pos in
   // the last run.
   void LargePrimesAt(uint32_t pos, std::vector<uint32_t>* indices) const;
+  // What the last run added at pos (mod 256), and the logarithm it adds for
+  // prime i, for tests.
+  uint8_t AddedAt(uint32_t pos) const { return static_cast<uint8_t>(sieve_[pos] - start_value_); }
+  uint8_t LogOf(uint32_t i) const { return logs_[i]; }
   // The first index sieved through buckets.
   uint32_t FirstBucketPrime() const { return first_bucket_; }
 

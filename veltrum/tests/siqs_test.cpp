@@ -14,6 +14,7 @@
 #include "siqs_factor_base.h"
 #include "siqs_linear_algebra.h"
 #include "siqs_polynomial.h"
+#include "siqs_sieve.h"
 #include "small_prime_field.h"
 #include "test_support.h"
 
@@ -90,6 +91,47 @@ TEST(VeltrumSiqs, PolynomialsAndTheirRoots) {
   }
 }
 
+// After a run, each position holds the logarithms of exactly the sieved
+// primes dividing Q there, the buckets name exactly the large ones, and
+// the candidates are the positions past the threshold. Many primes above
+// the block size, so that buckets span several blocks.
+TEST(VeltrumSiqs, SieveAddsTheLogarithmsOfTheDividingPrimes) {
+  VELTRUM_TRACE_SEED();
+  std::mt19937_64 rng = SeededRandom("SiqsSieve");
+  mpz_class n = RandomPrime(rng, 25) * RandomPrime(rng, 26);
+  SiqsFactorBase base(ToNat(n), 6000);
+  const uint32_t blocks = 2, half = blocks * kSiqsBlockBytes;
+  const double threshold = 40;
+  SiqsSieve sieve(base, blocks, threshold, 90);
+  SiqsPolynomial poly(base, half, 5, rng());
+  poly.NewA();
+  for (uint32_t b_index = 0; b_index < 3; ++b_index) {
+    if (b_index > 0) poly.NextB(b_index);
+    std::vector<uint32_t> candidates = sieve.Run(poly);
+    ASSERT_FALSE(candidates.empty());
+    std::vector<uint32_t> positions = candidates;
+    for (int k = 0; k < 300; ++k)
+      positions.push_back(static_cast<uint32_t>(rng() % sieve.Length()));
+    for (uint32_t pos : positions) {
+      mpz_class q = Signed(poly.Q(static_cast<int64_t>(pos) - half));
+      unsigned expected = 0;
+      std::vector<uint32_t> large;
+      for (uint32_t i = 0; i < base.Size(); ++i) {
+        if (!poly.Sieved(i) || mpz_divisible_ui_p(q.get_mpz_t(), base.Prime(i)) == 0) continue;
+        expected += sieve.LogOf(i);
+        if (i >= sieve.FirstBucketPrime()) large.push_back(i);
+      }
+      ASSERT_EQ(sieve.AddedAt(pos), expected % 256) << "position " << pos;
+      std::vector<uint32_t> hits;
+      sieve.LargePrimesAt(pos, &hits);
+      std::sort(hits.begin(), hits.end());
+      ASSERT_EQ(hits, large) << "position " << pos;
+      bool candidate = std::binary_search(candidates.begin(), candidates.end(), pos);
+      ASSERT_EQ(candidate, expected >= threshold) << "position " << pos << " sum " << expected;
+    }
+  }
+}
+
 // Random sparse relations over few columns: every subset found has even
 // column counts, and there are as many as the surplus of rows guarantees.
 TEST(VeltrumSiqs, DependenciesAreEvenAndEnough) {
@@ -130,11 +172,10 @@ TEST(VeltrumSiqs, FactorsSemiprimes) {
   for (const SemiprimeCase& c : cases) {
     mpz_class p = RandomPrime(rng, c.small_digits), q = RandomPrime(rng, c.large_digits);
     mpz_class n = p * q;
-    SiqsOptions options;
-    options.threads = c.threads;
-    options.seed = rng();
+    FactorBudget budget;
+    budget.threads = c.threads;
     Natural factor;
-    ASSERT_TRUE(SiqsFactor(ToNat(n), options, &factor)) << n;
+    ASSERT_TRUE(SiqsFactor(ToNat(n), budget, &factor)) << n;
     mpz_class f = ToMpz(factor);
     ASSERT_TRUE(f == p || f == q) << n << " gave " << f;
   }
@@ -146,9 +187,8 @@ TEST(VeltrumSiqs, FactorsNumbersWithMoreThanTwoPrimes) {
   std::mt19937_64 rng = SeededRandom("SiqsMorePrimes");
   mpz_class p = RandomPrime(rng, 12), q = RandomPrime(rng, 13), r = RandomPrime(rng, 14);
   for (const mpz_class& n : {mpz_class(p * q * r), mpz_class(p * p * q)}) {
-    SiqsOptions options;
     Natural factor;
-    ASSERT_TRUE(SiqsFactor(ToNat(n), options, &factor)) << n;
+    ASSERT_TRUE(SiqsFactor(ToNat(n), FactorBudget(), &factor)) << n;
     mpz_class f = ToMpz(factor);
     ASSERT_TRUE(f > 1 && f < n && n % f == 0) << n << " gave " << f;
   }
@@ -158,14 +198,14 @@ TEST(VeltrumSiqs, StopsWhenAsked) {
   std::mt19937_64 rng = SeededRandom("SiqsStops");
   mpz_class n = RandomPrime(rng, 30) * RandomPrime(rng, 30);
   std::atomic<bool> stop{true};
-  SiqsOptions options;
-  options.stop = &stop;
-  options.threads = 2;
+  FactorBudget budget;
+  budget.stop = &stop;
+  budget.threads = 2;
   Natural factor;
-  EXPECT_FALSE(SiqsFactor(ToNat(n), options, &factor));
+  EXPECT_FALSE(SiqsFactor(ToNat(n), budget, &factor));
   stop = false;
-  options.deadline = std::chrono::steady_clock::now();
-  EXPECT_FALSE(SiqsFactor(ToNat(n), options, &factor));
+  budget.deadline = std::chrono::steady_clock::now();
+  EXPECT_FALSE(SiqsFactor(ToNat(n), budget, &factor));
 }
 
 }  // namespace
