@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "natural_arithmetic.h"
 #include "siqs_factor_base.h"
 #include "siqs_linear_algebra.h"
 #include "siqs_parameters.h"
@@ -149,6 +150,13 @@ size_t DecimalDigits(const Natural& n) {
 }  // namespace
 
 bool SiqsFactor(const Natural& n, const FactorBudget& budget, Natural* factor) {
+  // A square would give only trivial congruences; other powers are the
+  // caller's to find.
+  Natural root = Isqrt(n);
+  if (Compare(Square(root), n) == 0) {
+    *factor = root;
+    return true;
+  }
   SiqsParameters parameters = SiqsParametersFor(DecimalDigits(n));
 #ifdef SIQS_STATS
   if (getenv("SIQS_F")) parameters.factor_base_size = atoi(getenv("SIQS_F"));
