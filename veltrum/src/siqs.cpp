@@ -4,8 +4,6 @@
 #include "siqs.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -51,11 +49,7 @@ SieveSetup Setup(const SiqsFactorBase& base, const SiqsParameters& parameters) {
   setup.half_interval = parameters.blocks_per_side * kSiqsBlockBytes;
   setup.first_sieved = 0;
   double skipped_share = 0;
-  uint32_t first_sieved_prime = kFirstSievedPrime;
-#ifdef SIQS_STATS
-  if (getenv("SIQS_SKIP")) first_sieved_prime = atoi(getenv("SIQS_SKIP"));
-#endif
-  for (uint32_t i = 0; i < base.Size() && base.Prime(i) < first_sieved_prime; ++i) {
+  for (uint32_t i = 0; i < base.Size() && base.Prime(i) < kFirstSievedPrime; ++i) {
     double p = base.Prime(i);
     skipped_share += (base.SqrtKn(i) == 0 ? 1 : 2) * std::log2(p) / (p - 1);
     setup.first_sieved = i + 1;
@@ -66,9 +60,6 @@ SieveSetup Setup(const SiqsFactorBase& base, const SiqsParameters& parameters) {
   setup.threshold_bits = setup.largest_log2 -
                          std::log2(static_cast<double>(setup.large_prime_bound)) - skipped_share -
                          parameters.threshold_slack;
-#ifdef SIQS_STATS
-  if (getenv("SIQS_SLACK")) setup.threshold_bits -= atof(getenv("SIQS_SLACK"));
-#endif
   return setup;
 }
 
@@ -109,14 +100,8 @@ class SieveRun {
         if (Stopped()) return;
         if (b > 0) poly.NextB(b);
         for (uint32_t pos : sieve.Run(poly)) {
-#ifdef SIQS_STATS
-          ++candidates_;
-#endif
           if (division.Divide(poly, sieve, pos, &relation)) found.push_back(relation);
         }
-#ifdef SIQS_STATS
-        ++polys_;
-#endif
         if (found.size() >= kRelationsPerFlush) Flush(found);
       }
       Flush(found);
@@ -138,9 +123,6 @@ class SieveRun {
   std::mutex mutex_;
   SiqsRelationStore store_;
   std::atomic<bool> enough_{false};
-
- public:
-  std::atomic<long> candidates_{0}, polys_{0};
 };
 
 size_t DecimalDigits(const Natural& n) {
@@ -158,11 +140,6 @@ bool SiqsFactor(const Natural& n, const FactorBudget& budget, Natural* factor) {
     return true;
   }
   SiqsParameters parameters = SiqsParametersFor(DecimalDigits(n));
-#ifdef SIQS_STATS
-  if (getenv("SIQS_F")) parameters.factor_base_size = atoi(getenv("SIQS_F"));
-  if (getenv("SIQS_BLOCKS")) parameters.blocks_per_side = atoi(getenv("SIQS_BLOCKS"));
-  if (getenv("SIQS_LP")) parameters.large_prime_ratio = atoi(getenv("SIQS_LP"));
-#endif
   SiqsFactorBase base(n, parameters.factor_base_size);
   if (base.FactorOfN() != 0) {
     *factor = FromU64(base.FactorOfN());
@@ -175,15 +152,6 @@ bool SiqsFactor(const Natural& n, const FactorBudget& budget, Natural* factor) {
   for (uint64_t round = 0;; ++round) {
     if (!run.Gather(wanted, kSeed + round)) return false;
     const std::vector<SiqsRelation>& relations = run.Store().Complete();
-#ifdef SIQS_STATS
-    fprintf(
-        stderr,
-        "F %u M %u thr %.1f of %.1f first %u polys %ld cand %ld full %zu joined %zu partial %zu\n",
-        base.Size(), setup.half_interval, setup.threshold_bits, setup.largest_log2,
-        setup.first_sieved, run.polys_.load(), run.candidates_.load(),
-        relations.size() - run.Store().JoinedCount(), run.Store().JoinedCount(),
-        run.Store().PartialCount());
-#endif
     for (const std::vector<uint32_t>& subset :
          SiqsFindDependencies(relations, columns, kSurplusRelations)) {
       if (SiqsSquareRoot(base, n, relations, subset, factor)) return true;
