@@ -64,8 +64,9 @@ std::vector<std::vector<uint32_t>> SiqsFindDependencies(const std::vector<SiqsRe
   for (uint32_t c = 0; c < column_count; ++c) {
     if (weight[c] > 0) column_of[c] = columns++;
   }
+  // Rows beyond the columns plus the subsets wanted only lengthen the work.
   std::vector<uint32_t> kept;
-  for (uint32_t r = 0; r < rows.size(); ++r) {
+  for (uint32_t r = 0; r < rows.size() && kept.size() < columns + max_dependencies; ++r) {
     if (active[r]) kept.push_back(r);
   }
   size_t row_count = kept.size();
