@@ -1,5 +1,6 @@
 // The quadratic sieve: its modular square roots, its polynomials (A Q(x) =
-// (A x + B)^2 - kn and the sieve roots, through Gray-code steps), its GF(2)
+// (A x + B)^2 - kn and the sieve roots, through Gray-code steps), its sieve,
+// the pairing of partial relations, its GF(2)
 // dependencies, and whole factorizations of semiprimes made from GMP's
 // primes, each against GMP.
 #include <gtest/gtest.h>
@@ -156,6 +157,33 @@ TEST(VeltrumSiqs, DependenciesAreEvenAndEnough) {
         ASSERT_EQ(parity[c], 0) << "column " << c << " of " << columns;
     }
   }
+}
+
+// Partials pair up by their large prime (each later one with the first),
+// fulls pass through, and a value of A x + B seen before is dropped.
+TEST(VeltrumSiqs, RelationStoreJoinsPartialsAndDropsDuplicates) {
+  auto relation = [](uint64_t root, std::vector<uint32_t> columns, uint32_t large_prime) {
+    SiqsRelation r;
+    r.roots = {FromU64(root)};
+    r.columns = std::move(columns);
+    r.large_prime = large_prime;
+    return r;
+  };
+  SiqsRelationStore store;
+  store.Add(relation(10, {1, 2}, 1));
+  store.Add(relation(11, {3}, 1009));
+  store.Add(relation(12, {4}, 1013));
+  store.Add(relation(11, {5}, 1013));  // the same root as a relation before
+  store.Add(relation(13, {5, 6}, 1009));
+  store.Add(relation(14, {7}, 1009));
+  ASSERT_EQ(store.Complete().size(), 3u);
+  EXPECT_EQ(store.JoinedCount(), 2u);
+  EXPECT_EQ(store.PartialCount(), 2u);
+  const SiqsRelation& joined = store.Complete()[1];
+  EXPECT_EQ(joined.roots, (std::vector<Natural>{FromU64(11), FromU64(13)}));
+  EXPECT_EQ(joined.columns, (std::vector<uint32_t>{3, 5, 6}));
+  EXPECT_EQ(joined.squared_primes, std::vector<uint32_t>{1009});
+  EXPECT_EQ(store.Complete()[2].roots, (std::vector<Natural>{FromU64(11), FromU64(14)}));
 }
 
 struct SemiprimeCase {
