@@ -1,8 +1,7 @@
 // The quadratic sieve: its modular square roots, its polynomials (A Q(x) =
 // (A x + B)^2 - kn and the sieve roots, through Gray-code steps), its sieve,
-// the pairing of partial relations, its GF(2)
-// dependencies, and whole factorizations of semiprimes made from GMP's
-// primes, each against GMP.
+// the pairing of partial relations, its GF(2) dependencies, and whole
+// factorizations of semiprimes made from GMP's primes, each against GMP.
 #include <gtest/gtest.h>
 
 #include <algorithm>
