@@ -4,7 +4,7 @@
 #include <chrono>
 #include <string>
 
-#include "factorization.h"
+#include "veltrum/factorization.hpp"
 
 namespace taravel {
 

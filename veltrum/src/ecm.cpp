@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "montgomery.h"
 #include "natural_arithmetic.h"
 #include "prime_range.h"
+#include "veltrum/montgomery.hpp"
 
 namespace veltrum {
 namespace {
@@ -22,10 +22,14 @@ using Residue = Montgomery::Residue;
 constexpr uint64_t kGiantStep = 2310;  // 2 * 3 * 5 * 7 * 11
 constexpr uint64_t kMaxB2 = 10000000000ull;
 
+// About the expected number of curves for a factor of each size with B2 =
+// 100 B1, from Dickman's function (checked for one 20-digit prime against
+// the group orders PARI/GP computes for sigma = 6 to 305: 1 curve in 300
+// at B1 = 11000, and this code found that one).
 const EcmLevel kLevels[] = {
-    {15, 2000, 30},         {20, 11000, 110},       {25, 50000, 330},      {30, 250000, 800},
-    {35, 1000000, 2000},    {40, 3000000, 5000},    {45, 11000000, 10000}, {50, 43000000, 15000},
-    {55, 110000000, 25000}, {60, 260000000, 40000},
+    {15, 2000, 30},         {20, 11000, 200},       {25, 50000, 500},      {30, 250000, 1200},
+    {35, 1000000, 3000},    {40, 3000000, 7000},    {45, 11000000, 15000}, {50, 43000000, 25000},
+    {55, 110000000, 40000}, {60, 260000000, 60000},
 };
 
 // Which pairs (m, j) of the giant steps m D and the baby steps j have a

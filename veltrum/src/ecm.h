@@ -18,9 +18,9 @@
 // curve methods of factorization", Math. Comp. 48 (1987) (the curves, the
 // ladder, the baby-step giant-step stage 2, simultaneous inversion);
 // R. P. Brent, "Some integer factorization algorithms using elliptic
-// curves" (1986) (Suyama's parametrization); the bounds and curve counts
-// follow the table that GMP-ECM's documentation gives for factors of 15 to
-// 65 digits, with more curves because B2 here is only 100 B1.
+// curves" (1986) (Suyama's parametrization); the bounds B1 follow the
+// table that GMP-ECM's documentation gives for factors of 15 to 60 digits,
+// with more curves, as B2 here is only 100 B1.
 // Cost per curve on n of k limbs: stage 1 about 11 * 1.44 B1 Montgomery
 // products, stage 2 about 2 products per prime up to B2 plus 6 per giant
 // step, each product 2 k^2 word products (less on the vector kernels). A
@@ -30,8 +30,8 @@
 #pragma once
 #include <cstdint>
 
-#include "factor_budget.h"
-#include "natural.h"
+#include "veltrum/factor_budget.hpp"
+#include "veltrum/natural.hpp"
 
 namespace veltrum {
 

@@ -1,5 +1,5 @@
 // The factoring driver: cheap methods first, each part split until prime.
-#include "factorization.h"
+#include "veltrum/factorization.hpp"
 
 #include <algorithm>
 #include <map>
@@ -7,8 +7,8 @@
 #include "ecm.h"
 #include "natural_arithmetic.h"
 #include "pollard_rho.h"
-#include "primality.h"
 #include "trial_division.h"
+#include "veltrum/primality.hpp"
 #include "word_factor.h"
 #if __has_include("siqs.h")
 #include "siqs.h"

@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "limb_ops.h"
+#include "small_primes.h"
+#include "veltrum/limb_ops.hpp"
 
 namespace veltrum {
 namespace {
@@ -249,17 +250,43 @@ Natural Root(const Natural& a, unsigned k) {
   }
 }
 
+namespace {
+
+uint64_t PowModWord(uint64_t base, uint64_t exponent, uint64_t modulus) {  // modulus < 2^32
+  uint64_t result = 1;
+  for (base %= modulus; exponent != 0; exponent >>= 1) {
+    if ((exponent & 1) != 0) result = result * base % modulus;
+    base = base * base % modulus;
+  }
+  return result;
+}
+
+// Whether a may be a p-th power: modulo each of the first primes q = 2kp + 1
+// it must be 0 or a p-th power residue, a^((q - 1) / p) = 1, which a number
+// that is no p-th power passes with probability 1 / p per q.
+bool MayBePower(const Natural& a, unsigned p) {
+  int tried = 0;
+  for (uint64_t q = 2 * p + 1; tried < 8 && q < (1u << 30); q += 2 * p) {
+    if (!IsPrime32(static_cast<uint32_t>(q))) continue;
+    ++tried;
+    const uint32_t r = ModSmall(a, static_cast<uint32_t>(q));
+    if (r != 0 && PowModWord(r, (q - 1) / p, q) != 1) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 // Takes prime roots while they are exact: a = r^(p1 p2 ...), each prime p
-// tried until it fails (p up to the bit length, as r >= 2).
+// tried until it fails (p up to the bit length, as r >= 2); a root is
+// computed only for the p whose residue test passes.
 bool PerfectPower(const Natural& a, Natural* root, unsigned* exponent) {
   Natural r = a;
   unsigned total = 1;
   for (unsigned p = 2; p < BitLength(r); ++p) {
-    bool prime = true;
-    for (unsigned d = 2; d * d <= p; ++d)
-      prime = prime && p % d != 0;
-    if (!prime) continue;
+    if (!IsPrime32(p)) continue;
     for (;;) {
+      if (!MayBePower(r, p)) break;
       Natural candidate = Root(r, p);
       if (Compare(Pow(candidate, p), r) != 0) break;
       r = std::move(candidate);

@@ -1,5 +1,5 @@
 // Multiplication, division and the number theory of non-negative integers
-// (natural.h) that factoring needs: products, quotients and remainders,
+// (veltrum/natural.hpp) that factoring needs: products, quotients and remainders,
 // greatest common divisors, inverses modulo m, powers and integer roots.
 //
 // Sources: Knuth, TAOCP vol. 2, 4.3.1 (schoolbook multiplication; division,
@@ -15,12 +15,14 @@
 // O((m - n) n);
 // Gcd O(n^2) word operations (one subtraction and shift per step);
 // ModInverse O(n^2) divisions' worth; Root O(log b) Newton steps of O(b^2 /
-// k) bit operations each. Memory O(m + n) limbs.
+// k) bit operations each; PerfectPower tests each prime exponent p < b by
+// residues modulo 8 small primes first (O(n) each) and takes the root only
+// where they allow it. Memory O(m + n) limbs.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
-#include "natural.h"
+#include "veltrum/natural.hpp"
 
 namespace veltrum {
 

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "montgomery.h"
 #include "natural_arithmetic.h"
+#include "veltrum/montgomery.hpp"
 
 namespace veltrum {
 namespace {

@@ -14,8 +14,8 @@
 #pragma once
 #include <cstdint>
 
-#include "factor_budget.h"
-#include "natural.h"
+#include "veltrum/factor_budget.hpp"
+#include "veltrum/natural.hpp"
 
 namespace veltrum {
 

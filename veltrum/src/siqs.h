@@ -17,8 +17,8 @@
 // Sieving runs on budget.threads threads, each with its own polynomials;
 // they share only the relation store.
 #pragma once
-#include "factor_budget.h"
-#include "natural.h"
+#include "veltrum/factor_budget.hpp"
+#include "veltrum/natural.hpp"
 
 namespace veltrum {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "natural.h"
+#include "veltrum/natural.hpp"
 
 namespace veltrum {
 

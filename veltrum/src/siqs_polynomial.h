@@ -15,9 +15,9 @@
 #include <set>
 #include <vector>
 
-#include "natural.h"
 #include "signed_natural.h"
 #include "siqs_factor_base.h"
+#include "veltrum/natural.hpp"
 
 namespace veltrum {
 

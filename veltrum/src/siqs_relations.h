@@ -15,7 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "natural.h"
+#include "veltrum/natural.hpp"
 
 namespace veltrum {
 

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "natural.h"
 #include "siqs_factor_base.h"
 #include "siqs_relations.h"
+#include "veltrum/natural.hpp"
 
 namespace veltrum {
 

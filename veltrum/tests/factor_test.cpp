@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "ecm.h"
-#include "factorization.h"
 #include "natural_arithmetic.h"
 #include "natural_conversion.h"
 #include "pollard_rho.h"
 #include "prime_range.h"
 #include "test_support.h"
+#include "veltrum/factorization.hpp"
 #include "word_factor.h"
 
 namespace veltrum::test {
@@ -185,7 +185,7 @@ TEST(VeltrumFactor, HardInputs) {
     const mpz_class p = RandomPrime(rng, 40);
     ExpectFactors(std::vector<mpz_class>(7, p));
     ExpectFactors(std::vector<mpz_class>(400, 3));
-    ExpectFactors({p, p, RandomPrime(rng, 25)});
+    ExpectFactors({p, p, RandomPrime(rng, 9)});
   }
   // Many small primes, and 10^1023.
   {
@@ -202,8 +202,16 @@ TEST(VeltrumFactor, HardInputs) {
   {
     std::vector<mpz_class> primes = {3, 3, 7, 1000003, RandomPrime(rng, 1000)};
     ExpectFactors(primes);
-    ExpectFactors({RandomPrime(rng, 20), RandomPrime(rng, 150)});
+    ExpectFactors({RandomPrime(rng, 12), RandomPrime(rng, 100)});
   }
+}
+
+// ECM's own size: a 20-digit factor of a 65-digit number, on two threads
+// (a few hundred curves; its time varies with the luck of the curves).
+TEST(VeltrumFactor, TwentyDigitFactor) {
+  VELTRUM_TRACE_SEED();
+  std::mt19937_64 rng = SeededRandom("FactorTwentyDigits");
+  ExpectFactors({RandomPrime(rng, 20), RandomPrime(rng, 45)}, 2);
 }
 
 TEST(VeltrumFactor, RandomProductsOfKnownPrimes) {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "natural.h"
+#include "veltrum/natural.hpp"
 
 namespace veltrum::test {
 

@@ -24,8 +24,8 @@
 #include <string>
 #include <vector>
 
-#include "factor_budget.h"
-#include "natural.h"
+#include "veltrum/factor_budget.hpp"
+#include "veltrum/natural.hpp"
 
 namespace veltrum {
 
