@@ -18,7 +18,10 @@ struct SiqsParameters {
   uint32_t factor_base_size;   // primes, with the sign and 2
   uint32_t blocks_per_side;    // the interval is [-M, M), M = blocks * kSiqsBlockBytes
   uint32_t large_prime_ratio;  // a cofactor below ratio * (largest prime) is kept
-  double threshold_slack;      // bits of log |Q(x)| left to the large prime and rounding
+  // The sieve threshold is log2 of the largest |Q| less log2 of the
+  // large-prime bound, less the unsieved primes' expected share, less this
+  // many bits: |Q| stays well below its largest over most of the interval.
+  double threshold_slack;
 };
 
 // The parameters for a number of the given decimal digits (any size; the
