@@ -7,13 +7,10 @@
 #include "ecm.h"
 #include "natural_arithmetic.h"
 #include "pollard_rho.h"
+#include "siqs.h"
 #include "trial_division.h"
 #include "veltrum/primality.hpp"
 #include "word_factor.h"
-#if __has_include("siqs.h")
-#include "siqs.h"
-#define VELTRUM_HAVE_SIQS 1
-#endif
 
 namespace veltrum {
 namespace {
@@ -42,7 +39,7 @@ size_t ApproximateDigits(const Natural& n) {
 // many digits before the quadratic sieve takes over: about 0.3 of its
 // digits, as the sieve's time grows with the part's size while ECM's
 // grows with the factor's.
-[[maybe_unused]] unsigned EcmDigitsBeforeSiqs(size_t digits) {
+unsigned EcmDigitsBeforeSiqs(size_t digits) {
   return static_cast<unsigned>(digits * 3 / 10);
 }
 
@@ -150,7 +147,6 @@ class Driver {
     for (;; ++part.ecm_level) {
       if (budget_.Exhausted()) return false;
       const EcmLevel& level = levels[std::min(part.ecm_level, count - 1)];
-#ifdef VELTRUM_HAVE_SIQS
       if (!part.siqs_tried && digits <= kMaxSiqsDigits &&
           level.digits > EcmDigitsBeforeSiqs(digits)) {
         part.siqs_tried = true;
@@ -160,9 +156,6 @@ class Driver {
         }
         if (budget_.Exhausted()) return false;  // else ECM goes on
       }
-#else
-      (void)digits;
-#endif
       unsigned run = 0;
       const bool found =
           EcmFactor(part.value, level.b1, next_curve_, level.curves, budget_, factor, &run);

@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "natural_conversion.h"
+#include "natural_mpz.h"
 #include "siqs.h"
 #include "siqs_factor_base.h"
 #include "siqs_linear_algebra.h"
