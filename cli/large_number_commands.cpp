@@ -321,11 +321,16 @@ int RunCommandLine(const LargeNumberCommandLine& line) {
     } else if (numbers.size() < workers) {
       workers = static_cast<unsigned>(numbers.size());
     }
-    work = [&numbers, &line, command, verbose, searchThreads](uint64_t index, const BatchInput&) {
+    // A single --next or --previous shows its candidates on a terminal.
+    const bool singleSearch = numbers.size() == 1 && (command == LargeNumberCommand::Next ||
+                                                      command == LargeNumberCommand::Previous);
+    work = [&numbers, &line, command, verbose, searchThreads, singleSearch](uint64_t index,
+                                                                            const BatchInput&) {
       return WithinMemory(line.numbers[index], [&] {
         const auto start = Clock::now();
-        const LargeNumberResult result =
-            ComputeLargeNumber(command, numbers[index], searchThreads, line.timeout);
+        const LargeNumberResult result = Shown(singleSearch, "searching", [&](auto* tested) {
+          return ComputeLargeNumber(command, numbers[index], searchThreads, line.timeout, tested);
+        });
         return Outcome({"N", ShownArgument(line.numbers[index])}, result, Clock::now() - start,
                        verbose, 0);
       });

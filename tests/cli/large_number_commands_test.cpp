@@ -741,18 +741,28 @@ TEST_F(LargeNumberProgram, KernelNoteEscapesTheEnvironment) {
 // more, so the count may still be 0 when the line first shows; the signal
 // waits for a count). A short one shows only its result.
 TEST_F(LargeNumberProgram, LongSingleSearchShowsItsProgress) {
-  const Result result = Shell(
-      "script -qec '\"'\"$T\"'\" --random 16384 & echo $! > pid; wait' /dev/null > terminal & "
-      "i=0; while ! grep -Eq ' [1-9][0-9]* candidates tested, ' terminal && [ $i -lt 1000 ]; do "
-      "sleep 0.02; i=$((i+1)); done; kill -TERM $(cat pid); wait; cat terminal");
-  const std::string& terminal = result.out;
-  const size_t shown = terminal.rfind(" candidates tested, ");  // the last one shown
-  ASSERT_NE(shown, std::string::npos) << terminal;
-  const std::string phase = "\033[Ktaravel: drawing ... ";
-  const size_t start = terminal.rfind(phase, shown);
-  ASSERT_NE(start, std::string::npos) << terminal;
-  EXPECT_GT(std::stoull(terminal.substr(start + phase.size())), 0u) << terminal;
-  EXPECT_TRUE(terminal.ends_with("\r\033[K")) << terminal;  // erased at the signal
+  // A single draw, and a single --next on one thread with the plainest
+  // kernel (about 2 s on a 2.6 GHz Xeon): each is signalled once its line shows.
+  const struct {
+    const char* request;
+    const char* phase;
+  } cases[] = {{"--random 16384", "drawing"}, {"--next 10^1023+12345 --threads 1", "searching"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.request);
+    const Result result = Shell(
+        std::string("VELTRUM_KERNEL=portable script -qec '\"'\"$T\"'\" ") + c.request +
+        " & echo $! > pid; wait' /dev/null > terminal & "
+        "i=0; while ! grep -Eq ' [1-9][0-9]* candidates tested, ' terminal && [ $i -lt 1000 ]; do "
+        "sleep 0.02; i=$((i+1)); done; kill -TERM $(cat pid); wait; cat terminal");
+    const std::string& terminal = result.out;
+    const size_t shown = terminal.rfind(" candidates tested, ");  // the last one shown
+    ASSERT_NE(shown, std::string::npos) << terminal;
+    const std::string phase = std::string("\033[Ktaravel: ") + c.phase + " ... ";
+    const size_t start = terminal.rfind(phase, shown);
+    ASSERT_NE(start, std::string::npos) << terminal;
+    EXPECT_GT(std::stoull(terminal.substr(start + phase.size())), 0u) << terminal;
+    EXPECT_TRUE(terminal.ends_with("\r\033[K")) << terminal;  // erased at the signal
+  }
 
   const Result quick = Shell("script -qec '\"'\"$T\"'\" --next 10^100' /dev/null");
   EXPECT_EQ(quick.out, "1" + std::string(97, '0') + "267\r\n");
