@@ -430,7 +430,9 @@ TEST_F(CommandLineProgram, HelpAndVersion) {
   // processor (VELTRUM_KERNEL in the environment would force one).
   EXPECT_EQ(version.out.rfind("taravel 6.0.0.3\nVeltrum kernel: ", 0), 0u) << version.out;
   const std::string kernel = version.out.substr(version.out.find(": ") + 2);
-  EXPECT_TRUE(kernel == "portable\n" || kernel == "avx2\n" || kernel == "ifma\n") << kernel;
+  EXPECT_TRUE(kernel == "portable\n" || kernel == "mulx\n" || kernel == "avx2\n" ||
+              kernel == "ifma\n")
+      << kernel;
 
   // Wherever --help or --version stands as an option, it answers as alone.
   for (const char* args : {"--next 5 --help", "--random 64 -h", "1 2 --help", "--next --version",
