@@ -2,8 +2,6 @@
 // writer, under one mutex.
 #include "cli/batch_runner.h"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -14,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "cli/standard_streams.h"
 #include "cli/stop_signals.h"
 
 namespace taravel {
@@ -73,12 +72,7 @@ void Work(const std::shared_ptr<Shared>& s) {
 }
 
 void WriteNote(const std::string& note) {
-  size_t done = 0;
-  while (done < note.size()) {
-    const ssize_t n = write(STDERR_FILENO, note.data() + done, note.size() - done);
-    if (n <= 0) return;  // nowhere to say it
-    done += static_cast<size_t>(n);
-  }
+  WriteAllText(StandardStream::Error, note.data(), note.size());  // else nowhere to say it
 }
 
 }  // namespace

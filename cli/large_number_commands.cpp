@@ -3,20 +3,17 @@
 // order (see large_number_commands.h).
 #include "cli/large_number_commands.h"
 
-#include <sched.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "cli/batch_runner.h"
 #include "cli/command_line_arguments.h"
 #include "cli/line_output.h"
 #include "cli/line_reader.h"
+#include "cli/process_setup.h"
 #include "cli/stop_signals.h"
 #include "generate/temporary_file.h"
 #include "parallel_prime_search.h"
@@ -88,14 +85,6 @@ int Finish(const BatchResult& result) {
 
 }  // namespace
 
-unsigned ProcessorCount() {
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
-    return static_cast<unsigned>(CPU_COUNT(&set));
-  const unsigned n = std::thread::hardware_concurrency();
-  return n > 0 ? n : 1;
-}
-
 LargeNumberResult ComputeLargeNumber(LargeNumberCommand command, const Natural& n,
                                      unsigned threads) {
   LargeNumberResult r;
@@ -156,7 +145,7 @@ int RunLargeNumberCommandLine(const LargeNumberCommandLine& line) {
   }
 
   CatchStopSignals();
-  LineOutput out(STDOUT_FILENO);
+  LineOutput out;
   BatchSource source;
   BatchWork work;
   unsigned workers = threads, searchThreads = 1;
@@ -189,7 +178,7 @@ int RunLargeNumberCommandLine(const LargeNumberCommandLine& line) {
                      verbose, 0);
     };
   } else {
-    auto reader = std::make_shared<LineReader>(STDIN_FILENO);
+    auto reader = std::make_shared<LineReader>(0);
     uint64_t lineNumber = 0;
     bool failed = false;
     source = [reader, lineNumber, failed](BatchInput* input) mutable {

@@ -41,9 +41,6 @@ LargeNumberResult ComputeLargeNumber(LargeNumberCommand command, const veltrum::
 // One random prime of `bits` bits.
 LargeNumberResult DrawRandomPrime(uint32_t bits);
 
-// The processors this process may run on (at least 1).
-unsigned ProcessorCount();
-
 // Runs the command line and returns the exit status; when stopped by a
 // signal or a closed standard output it ends the process itself.
 int RunLargeNumberCommandLine(const LargeNumberCommandLine& line);

@@ -1,12 +1,10 @@
-// Whole lines to standard output, gathered and written with write(2) (see
+// Whole lines to standard output, gathered and written in one go (see
 // line_output.h).
 #include "cli/line_output.h"
 
-#include <errno.h>
-#include <unistd.h>
-
 #include <cstring>
 
+#include "cli/standard_streams.h"
 #include "cli/stop_signals.h"
 
 namespace taravel {
@@ -26,9 +24,8 @@ bool LineOutput::Flush() {
       stopped_ = true;
       break;
     }
-    const ssize_t n = write(fd_, buffer_.data() + done, end - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
+    const long n = WriteSomeText(StandardStream::Output, buffer_.data() + done, end - done);
+    if (n < 0) {
       failed_ = true;
       break;
     }

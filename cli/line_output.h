@@ -1,5 +1,6 @@
 // Standard output of the large-number commands: whole lines only. Lines are
-// gathered in a buffer and written with write(2); when a stop signal comes
+// gathered in a buffer and written past the C library (standard_streams.h);
+// when a stop signal comes
 // in the middle of a write, the write goes on to the end of the line it is
 // in and no further, so the output ends after a whole line.
 #pragma once
@@ -9,7 +10,7 @@ namespace taravel {
 
 class LineOutput {
  public:
-  explicit LineOutput(int fd) : fd_(fd) {}
+  LineOutput() = default;
 
   // Adds one line (without its line feed); writes when the buffer is full.
   // False once a write has failed or a stop signal ended the output.
@@ -20,7 +21,6 @@ class LineOutput {
 
  private:
   static constexpr size_t kBufferBytes = 1 << 16;
-  int fd_;
   std::string buffer_;
   bool failed_ = false, stopped_ = false;
 };

@@ -17,7 +17,8 @@
 //                           the steps of a request for the progress line
 //   terminal_sink           the listing into its file and onto standard output
 //   progress_line           the line that shows a long request on a terminal
-//   process_setup           standard streams and signals
+//   process_setup           arguments, standard streams, signals, processors
+//   standard_streams        raw writes to standard output and error
 //   large_number_*, number_expression, batch_runner, line_reader,
 //   line_output, stop_signals   the large-number commands
 //
@@ -77,6 +78,9 @@ int RunGenerateCommandLine(const CommandLine& line) {
 
 int main(int argc, char** argv) {
   taravel::OccupyClosedStandardStreams();
+  taravel::Utf8Arguments arguments(argc, argv);
+  argc = arguments.count();
+  argv = arguments.values();
   using taravel::CommandLine;
   if (taravel::IsLargeNumberCommandLine(argc, argv)) {
     const taravel::LargeNumberCommandLine large = taravel::ParseLargeNumberCommandLine(argc, argv);

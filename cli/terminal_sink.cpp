@@ -2,21 +2,13 @@
 // (see terminal_sink.h).
 #include "cli/terminal_sink.h"
 
-#include <errno.h>
-#include <unistd.h>
+#include "cli/standard_streams.h"
 
 namespace taravel {
 namespace {
 
 bool WriteToStandardOutput(const char* text, size_t length) {
-  while (length > 0) {
-    const ssize_t n = write(STDOUT_FILENO, text, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    text += n;
-    length -= static_cast<size_t>(n);
-  }
-  return true;
+  return WriteAllText(StandardStream::Output, text, length);
 }
 
 }  // namespace
