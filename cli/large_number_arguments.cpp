@@ -6,7 +6,7 @@
 #include <initializer_list>
 
 #include "cli/command_line_arguments.h"
-#include "random_prime.h"
+#include "veltrum/random_prime.hpp"
 
 namespace taravel {
 

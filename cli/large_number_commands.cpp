@@ -15,10 +15,10 @@
 #include "cli/line_reader.h"
 #include "cli/process_setup.h"
 #include "cli/stop_signals.h"
-#include "generate/temporary_file.h"
-#include "parallel_prime_search.h"
-#include "primality.h"
-#include "random_prime.h"
+#include "generate/system_error_text.h"
+#include "veltrum/parallel_prime_search.hpp"
+#include "veltrum/primality.hpp"
+#include "veltrum/random_prime.hpp"
 
 namespace taravel {
 

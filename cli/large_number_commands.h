@@ -13,7 +13,7 @@
 //
 // Threads: a batch gives each of T workers whole items (each worker makes
 // its own library objects); a single --next or --previous instead tests the
-// candidates of its one search on T threads (parallel_prime_search.h).
+// candidates of its one search on T threads (parallel_prime_search.hpp).
 // The work calls the library's C++ code directly; the timing is each
 // item's own clock, not the library's process-wide stopwatch.
 #pragma once

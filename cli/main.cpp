@@ -42,7 +42,7 @@
 #include "cli/usage_text.h"
 #include "engine/engine_tables.h"
 #include "generate/generate_command.h"
-#include "kernel.h"  // Veltrum's Montgomery kernel in use
+#include "veltrum/kernel.hpp"  // Veltrum's Montgomery kernel in use
 
 namespace taravel {
 namespace {

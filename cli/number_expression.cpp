@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "base_conversion.h"
-#include "decimal.h"
-#include "decimal_text.h"
+#include "veltrum/base_conversion.hpp"
+#include "veltrum/decimal.hpp"
+#include "veltrum/decimal_text.hpp"
 
 namespace taravel {
 

@@ -16,7 +16,7 @@
 #include <cstddef>
 #include <string>
 
-#include "natural.h"
+#include "veltrum/natural.hpp"
 
 namespace taravel {
 

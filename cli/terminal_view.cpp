@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "generate/generate_command.h"
-#include "generate/temporary_file.h"
+#include "generate/system_error_text.h"
 #include "res/resource.h"
 
 namespace taravel {

@@ -81,9 +81,6 @@ int PlantedFileError(FileStep step);
 bool TemporaryFileName(const char* target, const char* prefix, bool backslashSeparates,
                        uint64_t seed, char* path, size_t size);
 
-// The system's text for an error number of TemporaryFile::error().
-const char* SystemErrorText(int error);
-
 // Keeps SIGINT, SIGTERM and SIGHUP away from the calling thread, so that
 // they reach the thread that creates and renames the files, which blocks
 // them around those steps. Every other thread of the command-line program

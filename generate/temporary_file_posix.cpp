@@ -241,10 +241,6 @@ void TemporaryFile::Discard() {
   s_hasPending = 0;
 }
 
-const char* SystemErrorText(int error) {
-  return strerror(error);
-}
-
 void KeepTerminationSignalsAway() {
   const sigset_t set = TerminationSignals();
   pthread_sigmask(SIG_BLOCK, &set, nullptr);

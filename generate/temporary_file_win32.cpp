@@ -13,7 +13,6 @@
 // has succeeded and the event is let go.
 #include <windows.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -174,16 +173,6 @@ void TemporaryFile::Discard() {
   pending_ = false;
   s_hasPending = false;
   DeleteFileA(path_);
-}
-
-const char* SystemErrorText(int error) {
-  static char text[256];
-  if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                     static_cast<DWORD>(error), 0, text, sizeof text, nullptr) == 0)
-    std::snprintf(text, sizeof text, "error %d", error);
-  for (char* end = text + std::strlen(text); end != text && (end[-1] == '\n' || end[-1] == '\r');)
-    *--end = '\0';
-  return text;
 }
 
 void KeepTerminationSignalsAway() {}

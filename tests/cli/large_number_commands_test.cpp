@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "cli/number_expression.h"
-#include "parallel_prime_search.h"
-#include "prime_search.h"
 #include "tests/cli/program_folder.h"
+#include "veltrum/parallel_prime_search.hpp"
+#include "veltrum/prime_search.hpp"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "montgomery.h"
+#include "veltrum/montgomery.hpp"
 
 using veltrum::kLimbBits;
 using veltrum::Limb;

@@ -41,7 +41,7 @@
 #include "bench_cases.h"
 #include "veltrum.h"
 #ifndef _WIN32
-#include "montgomery.h"
+#include "veltrum/montgomery.hpp"
 #endif
 
 namespace {

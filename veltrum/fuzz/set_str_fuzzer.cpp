@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "decimal_text.h"
+#include "veltrum/decimal_text.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // An exact-size copy, so that any read beyond the NUL leaves the block.

@@ -1,5 +1,5 @@
 // Horner's rule and repeated short division.
-#include "base_conversion.h"
+#include "veltrum/base_conversion.hpp"
 
 namespace veltrum {
 

@@ -1,5 +1,5 @@
 // Sieving a window of candidates from per-prime residues.
-#include "candidate_window.h"
+#include "veltrum/candidate_window.hpp"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // Signed base-10^9 arithmetic: digit count, decimal right shift, sum.
-#include "decimal.h"
+#include "veltrum/decimal.hpp"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // Parsing and the three text layouts.
-#include "decimal_text.h"
+#include "veltrum/decimal_text.hpp"
 
 #include <algorithm>
 

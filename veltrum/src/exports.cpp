@@ -7,15 +7,15 @@
 #include <string>
 #include <utility>
 
-#include "base_conversion.h"
-#include "decimal.h"
-#include "decimal_text.h"
 #include "handle_registry.h"
-#include "natural.h"
-#include "prime_search.h"
-#include "random_prime.h"
 #include "stopwatch.h"
 #include "veltrum.h"
+#include "veltrum/base_conversion.hpp"
+#include "veltrum/decimal.hpp"
+#include "veltrum/decimal_text.hpp"
+#include "veltrum/natural.hpp"
+#include "veltrum/prime_search.hpp"
+#include "veltrum/random_prime.hpp"
 
 struct VeltrumDecimal {
   veltrum::Decimal value;

@@ -1,5 +1,5 @@
 // Montgomery multiplication, squaring and REDC on fixed-size limb arrays.
-#include "montgomery.h"
+#include "veltrum/montgomery.hpp"
 
 #include <atomic>
 #include <cstdio>
@@ -7,10 +7,10 @@
 #include <cstring>
 #include <utility>
 
-#include "kernel.h"
 #include "montgomery_avx2.h"
 #include "montgomery_ifma.h"
 #include "montgomery_mulx.h"
+#include "veltrum/kernel.hpp"
 
 namespace veltrum {
 

@@ -5,7 +5,7 @@
 // row carries are those of GMP's mpn_redc_1.
 #include "montgomery_mulx.h"
 
-#include "limb_ops.h"
+#include "veltrum/limb_ops.hpp"
 
 // Only where the limbs are 64 bits (not in the 32-bit-limb build of the
 // same x86-64 code).

@@ -8,7 +8,7 @@
 #pragma once
 #include <cstddef>
 
-#include "limb.h"
+#include "veltrum/limb.hpp"
 
 namespace veltrum::mulx {
 

@@ -1,9 +1,9 @@
 // Linear-time operations on non-negative limb vectors.
-#include "natural.h"
+#include "veltrum/natural.hpp"
 
 #include <algorithm>
 
-#include "limb_ops.h"
+#include "veltrum/limb_ops.hpp"
 
 namespace veltrum {
 

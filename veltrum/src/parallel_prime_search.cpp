@@ -1,13 +1,13 @@
 // Survivors handed out in order to a team of threads.
-#include "parallel_prime_search.h"
+#include "veltrum/parallel_prime_search.hpp"
 
 #include <atomic>
 #include <system_error>
 #include <thread>
 #include <vector>
 
-#include "primality.h"
-#include "prime_search.h"
+#include "veltrum/primality.hpp"
+#include "veltrum/prime_search.hpp"
 
 namespace veltrum {
 

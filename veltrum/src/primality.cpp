@@ -1,10 +1,10 @@
 // Trial division followed by Baillie-PSW.
-#include "primality.h"
+#include "veltrum/primality.hpp"
 
-#include "montgomery.h"
 #include "prime_groups.h"
 #include "small_primes.h"
 #include "strong_probable_prime.h"
+#include "veltrum/montgomery.hpp"
 
 namespace veltrum {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "natural.h"
 #include "small_modulus.h"
+#include "veltrum/natural.hpp"
 
 namespace veltrum {
 

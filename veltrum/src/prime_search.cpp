@@ -1,8 +1,8 @@
 // Windows of sieved candidates, then Baillie-PSW per survivor.
-#include "prime_search.h"
+#include "veltrum/prime_search.hpp"
 
-#include "primality.h"
 #include "small_primes.h"
+#include "veltrum/primality.hpp"
 
 namespace veltrum {
 

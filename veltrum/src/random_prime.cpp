@@ -1,13 +1,13 @@
 // Rejection sampling of random odd numbers of the exact size.
-#include "random_prime.h"
+#include "veltrum/random_prime.hpp"
 
 #include <algorithm>
 
 #include "os_random.h"
-#include "primality.h"
 #include "prime_groups.h"
-#include "prime_search.h"
 #include "small_primes.h"
+#include "veltrum/primality.hpp"
+#include "veltrum/prime_search.hpp"
 
 namespace veltrum {
 

@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 
-#include "natural.h"
+#include "veltrum/natural.hpp"
 
 namespace veltrum {
 

@@ -11,7 +11,7 @@
 // after a few Jacobi symbols of one-word numbers. So O(b^3) bit operations,
 // about 6.5 b k^2 word products for the whole test; memory O(k) limbs.
 #pragma once
-#include "montgomery.h"
+#include "veltrum/montgomery.hpp"
 
 namespace veltrum {
 

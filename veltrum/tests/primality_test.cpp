@@ -10,13 +10,13 @@
 #include <thread>
 #include <vector>
 
-#include "montgomery.h"
-#include "primality.h"
 #include "prime_groups.h"
 #include "small_modulus.h"
 #include "small_primes.h"
 #include "strong_probable_prime.h"
 #include "test_support.h"
+#include "veltrum/montgomery.hpp"
+#include "veltrum/primality.hpp"
 
 namespace veltrum::test {
 namespace {

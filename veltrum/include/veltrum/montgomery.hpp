@@ -14,8 +14,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "limb_ops.h"
-#include "natural.h"
+#include "veltrum/limb_ops.hpp"
+#include "veltrum/natural.hpp"
 
 namespace veltrum {
 

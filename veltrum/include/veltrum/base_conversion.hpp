@@ -2,8 +2,8 @@
 // Horner's rule (multiply by 10^9, add a word) from decimal, repeated
 // division by 10^9 to decimal. Plenty for a few thousand digits.
 #pragma once
-#include "decimal.h"
-#include "natural.h"
+#include "veltrum/decimal.hpp"
+#include "veltrum/natural.hpp"
 
 namespace veltrum {
 

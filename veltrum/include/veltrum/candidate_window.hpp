@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "natural.h"
+#include "veltrum/natural.hpp"
 
 namespace veltrum {
 

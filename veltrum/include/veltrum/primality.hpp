@@ -8,7 +8,7 @@
 // leave after the first groups; BPSW is O(b^3) bit operations, about
 // 6.5 b k^2 word products (strong_probable_prime.h). Memory O(k) limbs.
 #pragma once
-#include "natural.h"
+#include "veltrum/natural.hpp"
 
 namespace veltrum {
 

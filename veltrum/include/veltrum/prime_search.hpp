@@ -1,7 +1,7 @@
 // The nearest prime above or below a non-negative integer.
 //
 // Below 2^32 candidates are decided exactly by trial division. Above, the
-// odd candidates are sieved a window at a time (candidate_window.h): a window
+// odd candidates are sieved a window at a time (candidate_window.hpp): a window
 // of max(1024, bits) odd candidates, sieved by the odd primes up to a bound
 // that grows with the size (bits^2 / 4, between 2^10 and 2^22); only the
 // survivors get the Baillie-PSW test, in order, until one passes. The window
@@ -20,8 +20,8 @@
 #include <functional>
 #include <vector>
 
-#include "candidate_window.h"
-#include "natural.h"
+#include "veltrum/candidate_window.hpp"
+#include "veltrum/natural.hpp"
 
 namespace veltrum {
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "decimal.h"
+#include "veltrum/decimal.hpp"
 
 namespace veltrum {
 

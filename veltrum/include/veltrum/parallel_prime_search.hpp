@@ -12,7 +12,7 @@
 // threads when many survivors are tested before the prime (about 90 for
 // 1024 digits); the cost over one thread is at most one test per thread.
 #pragma once
-#include "natural.h"
+#include "veltrum/natural.hpp"
 
 namespace veltrum {
 

@@ -9,7 +9,7 @@
 #pragma once
 #include <cstddef>
 
-#include "limb.h"
+#include "veltrum/limb.hpp"
 
 namespace veltrum {
 

@@ -1,12 +1,12 @@
 // Non-negative integers as little-endian limb vectors without high zero
 // limbs (0 is the empty vector), and the linear-time operations on them.
-// Multiplication and reduction modulo large numbers live in montgomery.h.
+// Multiplication and reduction modulo large numbers live in montgomery.hpp.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "limb.h"
+#include "veltrum/limb.hpp"
 
 namespace veltrum {
 

@@ -13,7 +13,7 @@
 #pragma once
 #include <cstddef>
 
-#include "natural.h"
+#include "veltrum/natural.hpp"
 
 namespace veltrum {
 
