@@ -6,8 +6,8 @@
 // The console's events (Ctrl+C, Ctrl+Break, the window's close) reach the
 // handler on a thread of their own while the program writes. The file is
 // opened with FILE_SHARE_DELETE, so the handler can delete it while the
-// writer still holds it open (the name goes at once, the data when the
-// process ends), and s_fileLock orders the handler against the steps that
+// writer still holds it open (it goes when the handle closes, at the latest
+// with the process), and s_fileLock orders the handler against the steps that
 // create, close, rename and discard the file: the handler sees either a
 // pending file, which it deletes, or a committed one, after which the run
 // has succeeded and the event is let go.
