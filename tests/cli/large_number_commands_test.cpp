@@ -24,6 +24,7 @@
 
 namespace {
 
+using taravel::test::kWindowsProgram;
 using taravel::test::Result;
 using taravel::test::Slurp;
 using veltrum::Natural;
@@ -39,11 +40,14 @@ Natural FromMpz(const mpz_class& n) {
   return value;
 }
 
+// The lines of text; the CR of the Windows program's CR LF dropped.
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
-  for (std::string line; std::getline(in, line);)
+  for (std::string line; std::getline(in, line);) {
+    if (taravel::test::kWindowsProgram && line.ends_with('\r')) line.pop_back();
     lines.push_back(line);
+  }
   return lines;
 }
 
@@ -439,15 +443,18 @@ TEST_F(LargeNumberProgram, ClosedOutputAndInterruptedBatch) {
   EXPECT_EQ(closed.err, "taravel: cannot write to standard output\n");
 
   // The next primes of 1, 2, 3, ... through a pipe that is read slowly, so
-  // that the signal comes while a write is blocked in the middle.
+  // that the signal comes while a write is blocked in the middle. (Under
+  // Wine SIGINT, the console's Ctrl+C, ends the Windows program with
+  // 0xC000013A, of which the shell sees the low byte.)
   const Result stopped = Shell(
       "seq 1 3000000 > in; mkfifo pipe; { sleep 2; cat > out; } < pipe & "
-      "\"$T\" --next - < in > pipe & pid=$!; sleep 1; kill -TERM $pid; wait $pid; "
-      "echo $? > status; wait");
-  EXPECT_EQ(Read("status"), "143\n");  // 128 + SIGTERM
+      "\"$T\" --next - < in > pipe & pid=$!; sleep " +
+      std::string(kWindowsProgram ? "3; kill -INT" : "1; kill -TERM") +
+      " $pid; wait $pid; echo $? > status; wait");
+  EXPECT_EQ(Read("status"), kWindowsProgram ? "58\n" : "143\n");  // 128 + SIGTERM
   const std::string out = Read("out");
   ASSERT_FALSE(out.empty());
-  EXPECT_EQ(out.back(), '\n');
+  EXPECT_TRUE(out.ends_with(kWindowsProgram ? "\r\n" : "\n"));
   const auto lines = Lines(out);
   for (size_t i = 0; i < lines.size(); ++i) {
     mpz_class n = static_cast<unsigned long>(i + 1), expected;
@@ -457,7 +464,8 @@ TEST_F(LargeNumberProgram, ClosedOutputAndInterruptedBatch) {
   EXPECT_LT(lines.size(), 3000000u);
 
   // A signal ignored at start stays ignored: under nohup the same batch,
-  // signalled in the middle, goes on to its last line.
+  // signalled in the middle, goes on to its last line. (Linux only.)
+  if (kWindowsProgram) return;
   const Result ignored = Shell(
       "seq 1 300000 > in; mkfifo pipe2; { sleep 2; cat > out2; } < pipe2 & "
       "nohup \"$T\" --next - < in > pipe2 2> /dev/null & pid=$!; sleep 1; kill -HUP $pid; "
