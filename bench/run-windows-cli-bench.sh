@@ -40,7 +40,8 @@ export LC_ALL=C.UTF-8  # arguments reach the Windows program as UTF-8
 
 # The outputs with the time fields' digits masked and CR LF made LF.
 masked() {
-  tr -d '\r' <"$1" | sed -E 's/^(time: |Generate prime numbers: |Output: )[0-9.]+/\1#/;
+  tr -d '\r' <"$1" |
+    sed -E 's/^(time: |Generate prime numbers: |Output: |Factorization took )[0-9.]+/\1#/;
     s/, [0-9]+\.[0-9]+ s$/, # s/'
 }
 
