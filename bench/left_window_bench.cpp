@@ -36,7 +36,7 @@
 #include <vector>
 
 #include "res/resource.h"
-#include "window/number_edit.h"
+#include "win32/number_edit.h"
 
 namespace {
 

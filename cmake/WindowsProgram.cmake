@@ -23,16 +23,17 @@ add_custom_command(
   VERBATIM)
 set_source_files_properties(${TARAVEL_RES_OBJ} PROPERTIES EXTERNAL_OBJECT TRUE GENERATED TRUE)
 
-# The dialog layer, the number edit control and the dialogs of the program.
+# The dialog layer with the controls both windows share (the number edit
+# control, the help loader), and the dialogs of the program.
 add_library(taravel_win STATIC
   win32/app.cpp
   win32/dialog.cpp
+  win32/help_loader.cpp
+  win32/number_edit.cpp
   win32/rich_edit.cpp
   win32/tool_tip.cpp
   win32/window.cpp
-  window/number_edit.cpp
   window/left_window_fill.cpp
-  window/help_loader.cpp
   window/generator_dlg.cpp
   window/generator_app.cpp
   largenum/large_prime_dlg.cpp
@@ -81,69 +82,14 @@ add_dependencies(taravel_windows taravel_beside_program)
 # 4 GB of address space instead of 2 GB for the listings.
 target_link_options(taravel_windows PRIVATE -Wl,--large-address-aware)
 
-if(TARAVEL_BUILD_TESTS)
-  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
-  add_subdirectory(/usr/src/googletest ${CMAKE_CURRENT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-  include(GoogleTest)
-
-  add_executable(taravel_gui_tests
-    tests/win32/gui_test_main.cpp
-    tests/win32/gui_test_support.cpp
-    tests/win32/dialog_layer_test.cpp
-    tests/window/number_edit_test.cpp
-    tests/window/generator_dlg_test.cpp
-    tests/window/resources_test.cpp
-    tests/largenum/large_prime_dlg_test.cpp
-    ${TARAVEL_RES_OBJ}
-  )
-  add_dependencies(taravel_gui_tests taravel_beside_program)
-  target_include_directories(taravel_gui_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(taravel_gui_tests PRIVATE taravel_win gtest version)
-  target_link_options(taravel_gui_tests PRIVATE -Wl,--large-address-aware)
-  # A dialog left open by a fault would wait for a user: end such a test.
-  taravel_timeout(gui_test_timeout 30)
-  gtest_discover_tests(taravel_gui_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${gui_test_timeout})
-
-  # The listing file written through the dialog; the whole range (a 2.2 GB
-  # file) takes 15 s under Wine on two busy cores and up to a minute with a
-  # slower disk, so these tests run apart with a longer limit.
-  add_executable(taravel_listing_file_tests
-    tests/win32/gui_test_main.cpp
-    tests/win32/gui_test_support.cpp
-    tests/generate/listing_file_test.cpp
-    ${TARAVEL_RES_OBJ}
-  )
-  target_include_directories(taravel_listing_file_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(taravel_listing_file_tests PRIVATE taravel_win gtest version)
-  target_link_options(taravel_listing_file_tests PRIVATE -Wl,--large-address-aware)
-  taravel_timeout(listing_file_test_timeout 240)
-  gtest_discover_tests(taravel_listing_file_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${listing_file_test_timeout})
-
-  # Drives the main dialog to a state worth a picture (scripts/screenshots.sh).
-  add_executable(taravel_screenshot WIN32 tests/window/screenshot_main.cpp ${TARAVEL_RES_OBJ})
-  target_link_libraries(taravel_screenshot PRIVATE taravel_win)
-  add_dependencies(taravel_screenshot taravel_beside_program)
-
-  # Drives the large-number window to a state worth a picture
-  # (scripts/screenshots-large.sh).
-  add_executable(taravel_large_screenshot WIN32 tests/largenum/large_prime_screenshot_main.cpp
-    ${TARAVEL_RES_OBJ})
-  target_link_libraries(taravel_large_screenshot PRIVATE taravel_win)
-  add_dependencies(taravel_large_screenshot taravel_beside_program)
-
-  # Checks the unpacked Windows zip from outside: starts its Taravel.exe and
-  # drives it by window messages (scripts/test-packages.sh).
-  add_executable(taravel_package_check tests/package/package_check_main.cpp
-    tests/win32/gui_test_support.cpp)
-  target_include_directories(taravel_package_check PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-endif()
-
-# The binding of Veltrum.dll (the large-number window's side of the library)
-# and, with the tests, its tests under Wine.
+# The binding of Veltrum.dll (the large-number window's side of the library).
 add_subdirectory(largenum)
+
+# Every test run under Wine, and the programs that drive the Windows program
+# for screenshots and the package check: tests/wine_tests.cmake.
+if(TARAVEL_BUILD_TESTS)
+  include(${CMAKE_CURRENT_SOURCE_DIR}/tests/wine_tests.cmake)
+endif()
 
 # Fills the left window of a Taravel.exe with listings and reports times and
 # memory (bench/run-left-window-bench.sh); built only when asked for.

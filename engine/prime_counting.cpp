@@ -33,15 +33,25 @@ uint32_t Phi7(uint32_t x) {
   return (x / PhiTableSize) * PhiPeriodCount + PhiTable[x % PhiTableSize];
 }
 
-// pi near 10^7, 10^8 and 10^9 for 2643900 < x < 10^9, or -1.
+// How far from 10^k the values answered without counting reach.
+constexpr uint32_t PowerOfTenReach = 10;
+// The only primes within that reach of 10^7 and 10^8: 9999991, the largest
+// prime below 10^7 (none lies in 9999992..10000010), and 100000007, the
+// smallest above 10^8 (none lies in 99999990..100000006). Near 10^9 no prime
+// lies in 999999990..999999999.
+constexpr uint32_t PrimeBelowTenMillion = 9999991;
+constexpr uint32_t PrimeAboveHundredMillion = 100000007;
+
+// pi near 10^7, 10^8 and 10^9 for 2643900 < x < 10^9 (within PowerOfTenReach
+// of the power), or -1.
 int32_t PiNearPowerOfTen(uint32_t x) {
   const uint32_t k = static_cast<uint32_t>(UpperBound(Pow10 + 6, Pow10 + 10, x) - Pow10);
-  if (x >= Pow10[k] - 10) {
-    if (k == 7 && x < 9999991) return 664578;
+  if (x >= Pow10[k] - PowerOfTenReach) {
+    if (k == 7 && x < PrimeBelowTenMillion) return static_cast<int32_t>(PiPow10[7] - 1);
     return static_cast<int32_t>(PiPow10[k]);
   }
-  if (x <= Pow10[k - 1] + 10) {
-    if (k - 1 == 8 && x >= 100000007) return 5761456;
+  if (x <= Pow10[k - 1] + PowerOfTenReach) {
+    if (k - 1 == 8 && x >= PrimeAboveHundredMillion) return static_cast<int32_t>(PiPow10[8] + 1);
     return static_cast<int32_t>(PiPow10[k - 1]);
   }
   return -1;

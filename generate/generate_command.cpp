@@ -117,6 +117,14 @@ void OutputFileName(const GenerateView& view, char* name) {
     std::snprintf(name, FileNameSize, "P[%u,%u].txt", view.m_nMin, view.m_nMax);
 }
 
+// The rendering step's milliseconds are its microseconds times the
+// single-precision 0.001, multiplied in double precision. 0.001f is
+// 1.0000000475e-3, slightly above 0.001: from about 10.5 s on (first at
+// 10,526,881 us) some figures come out one thousandth of a millisecond above
+// the exact quotient. The factor is kept so that the "Output:" texts stay
+// byte for byte the ones the program has always shown.
+constexpr double MillisecondsPerMicrosecond = static_cast<double>(0.001f);
+
 // A sum of timed steps as the 32-bit microseconds that the texts show.
 uint32_t ShownMicroseconds(uint64_t microseconds) {
   return static_cast<uint32_t>(microseconds > 0xFFFFFFFFu ? 0xFFFFFFFFu : microseconds);
@@ -143,43 +151,43 @@ void ClearOutputBoxes(GenerateView& view) {
   view.m_bLeftWindow = 0;
 }
 
-// Physical memory is what is short: the figure that the user can act on.
+// Every out-of-memory message: text (a format whose one %s takes the byte
+// count, in comma groups) under the caption "out of memory".
+void ShowOutOfMemory(GenerateView& view, const char* text, uint64_t bytes) {
+  char figure[32];
+  FormatByteCount(figure, sizeof figure, bytes);
+  char message[TextSize];
+  std::snprintf(message, TextSize, text, figure);
+  view.ShowError(message, "out of memory");
+}
+
+// Physical memory is what is short: the figure that the user can act on
+// (shown as at most 4,294,967,295).
 void ShowPhysicalMemoryShort(GenerateView& view, uint64_t available) {
-  char text[TextSize];
-  const auto shown = static_cast<uint32_t>(available > 0xFFFFFFFFu ? 0xFFFFFFFFu : available);
-  std::snprintf(text, TextSize,
-                "Your physical memory available is only %s bytes! \n\nPlease increase the "
-                "\"min\" value, or decrease the \"max\" value. ",
-                FormatThousands(shown));
-  view.ShowError(text, "out of memory");
+  ShowOutOfMemory(view,
+                  "Your physical memory available is only %s bytes! \n\nPlease increase the "
+                  "\"min\" value, or decrease the \"max\" value. ",
+                  available > 0xFFFFFFFFu ? 0xFFFFFFFFu : available);
   ClearOutputBoxes(view);
 }
 
 // Something else is short (the address space of the process, a memory limit
 // set on it, or the allocation itself failed): say what the listing needs.
 void ShowMemoryNotHad(GenerateView& view, uint64_t needed) {
-  char bytes[32];
-  FormatByteCount(bytes, sizeof bytes, needed);
-  char text[TextSize];
-  std::snprintf(text, TextSize,
-                "The listing needs %s bytes of memory, and they could not be had! \n\nPlease "
-                "increase the \"min\" value, or decrease the \"max\" value. ",
-                bytes);
-  view.ShowError(text, "out of memory");
+  ShowOutOfMemory(view,
+                  "The listing needs %s bytes of memory, and they could not be had! \n\nPlease "
+                  "increase the \"min\" value, or decrease the \"max\" value. ",
+                  needed);
   ClearOutputBoxes(view);
 }
 
 // Fixed working memory (the file's staging blocks, the slices of a streamed
 // listing) could not be had: no change of range would help, so no advice.
 void ShowWorkingMemoryShort(GenerateView& view, uint64_t needed) {
-  char bytes[32];
-  FormatByteCount(bytes, sizeof bytes, needed);
-  char text[TextSize];
-  std::snprintf(text, TextSize,
-                "Memory is short: this request needs %s bytes of working memory, and they could "
-                "not be had!",
-                bytes);
-  view.ShowError(text, "out of memory");
+  ShowOutOfMemory(view,
+                  "Memory is short: this request needs %s bytes of working memory, and they could "
+                  "not be had!",
+                  needed);
 }
 
 // Any file that could not be written is reported, an empty one too.
@@ -235,7 +243,7 @@ bool ProduceOutput(GenerateView& view, char* buffer, uint32_t chars, bool factor
   const bool withLineBreaks = view.m_bTextFile != 0;
   StartTimedStep();
   RenderPrimeList(buffer, !withLineBreaks);
-  std::snprintf(text, TextSize, "Output: %0.3fms", EndTimedStep() * static_cast<double>(0.001f));
+  std::snprintf(text, TextSize, "Output: %0.3fms", EndTimedStep() * MillisecondsPerMicrosecond);
   view.SetItemText(IDC_OUTPUT_GROUP, text);
   // The text holds everything now: the list's memory (813 MB for the whole
   // range) goes back before the file is written, not after.
@@ -346,7 +354,7 @@ void StreamListingToFile(GenerateView& view, uint32_t chars) {
   FormatSeconds(message, "Generate prime numbers: %u.%06us", ShownMicroseconds(collectMicros));
   view.UpdateTipText(IDC_OUTPUT, message);
   std::snprintf(message, TextSize, "Output: %0.3fms",
-                ShownMicroseconds(renderMicros) * static_cast<double>(0.001f));
+                ShownMicroseconds(renderMicros) * MillisecondsPerMicrosecond);
   view.SetItemText(IDC_OUTPUT_GROUP, message);
   view.EnableClose(true);
   if (result != OutputFileResult::Written) ReportFileFailure(view, name, result);

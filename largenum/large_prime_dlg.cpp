@@ -9,7 +9,7 @@
 
 #include "largenum/big_number_library.h"
 #include "res/resource.h"
-#include "window/help_loader.h"
+#include "win32/help_loader.h"
 
 const unsigned CLargePrimeDlg::RandomSizes[12] = {32,  48,  64,  96,  128,  192,
                                                   256, 384, 512, 768, 1024, 1536};

@@ -16,7 +16,7 @@
 
 #include "veltrum/include/veltrum.h"
 #include "win32/dialog.h"
-#include "window/number_edit.h"
+#include "win32/number_edit.h"
 
 class CLargePrimeDlg : public win::CDialog {
  public:

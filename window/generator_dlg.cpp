@@ -50,8 +50,8 @@ BOOL CAboutDlg::OnInitDialog() {
 // ---------------------------------------------------------------------------
 // Main dialog
 
-// About 40 s and 1.7 GB under Wine on the machine of the README's figures;
-// [1, 10^8] (51 million characters) takes 84 s and 3.4 GB there.
+// The longest listing put into the left window; what such a listing costs
+// under Wine, and what a longer one cost, is in doc/windows-program.md.
 uint32_t CGeneratorDlg::s_nLeftWindowMaxChars = 24000000;
 
 namespace {

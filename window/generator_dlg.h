@@ -10,8 +10,8 @@
 
 #include "generate/generate_view.h"
 #include "win32/dialog.h"
+#include "win32/number_edit.h"
 #include "win32/tool_tip.h"
-#include "window/number_edit.h"
 
 class CLargePrimeDlg;
 

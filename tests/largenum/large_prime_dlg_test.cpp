@@ -14,8 +14,8 @@
 #include "largenum/large_prime_dlg.h"
 #include "res/resource.h"
 #include "tests/win32/gui_test_support.h"
+#include "win32/help_loader.h"
 #include "window/generator_dlg.h"
-#include "window/help_loader.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "engine/engine_tables.h"
 #include "generate/generate_command.h"
 #include "win32/dialog.h"
+#include "win32/number_edit.h"
 #include "window/generator_app.h"
-#include "window/number_edit.h"
 
 // The program's own start-up, in Chinese (simplified) or in English (US).
 inline void StartScreenshotProgram(bool chinese) {

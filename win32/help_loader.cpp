@@ -1,6 +1,6 @@
 // Finds the HTML Help engine through the registry (or hhctrl.ocx by name),
 // loads it once, and calls its HtmlHelpA entry (export ordinal 14).
-#include "window/help_loader.h"
+#include "win32/help_loader.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/win32/gui_test_support.h"
-#include "window/number_edit.h"
+#include "win32/number_edit.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // CNumberEdit's work: the context menu in the window's language, the font
 // dialog opened on the font the text is really drawn with, the copy of a
 // selection as plain text, and the key filter driven by the option byte.
-#include "window/number_edit.h"
+#include "win32/number_edit.h"
 
 #include <mbctype.h>
 
