@@ -8,7 +8,7 @@
 #      the CR of CR LF aside; one line per request, "same" or the difference;
 #   2. next primes of three 1000-digit numbers in one process on one thread,
 #      with a wineserver already running (Wine's start-up is then all it
-#      adds): Wine / Linux, goal at most 1.15;
+#      adds): Wine / Linux, goal at most 1.15, in wall time and in CPU time;
 #   3. the whole-range listing to its file (2,206,763,134 bytes): Wine /
 #      Linux, goal at most 2.
 #
@@ -88,6 +88,12 @@ read -r -d '' -a numbers <"$work/numbers" || true
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 python3 bench/interleaved_shell.py "$runs" \
   "next of three 1000-digit numbers, 1 thread: Wine / Linux|$wine $windows --next ${numbers[*]} --threads 1|$linux --next ${numbers[*]} --threads 1"
+# The same as CPU time (user + system) of the process: on a busy machine the
+# wall time is mostly waiting for a processor. (wine64 becomes the Windows
+# program's process; the wineserver's own time is not counted.)
+python3 bench/interleaved_cpu.py "$runs" \
+  "taravel.exe under Wine|$wine $windows --next ${numbers[*]} --threads 1" \
+  "taravel on Linux|$linux --next ${numbers[*]} --threads 1"
 mkdir -p "$work/listing"
 python3 bench/interleaved_shell.py "$listing_runs" \
   "whole range to its file: Wine / Linux|cd $work/listing && $wine $windows 0 4294967295 --file|cd $work/listing && $linux 0 4294967295 --file"
