@@ -100,11 +100,32 @@ bool ParseUnsigned32(const char* text, const char* what, uint32_t* value, std::s
   return true;
 }
 
+namespace {
+
+// The value of --tuplets (K, 2 to 6) or --threads (T, at least 1).
+bool ParseTupletOption(bool tuplets, const char* text, CommandLine* line) {
+  uint32_t value;
+  if (!ParseUnsigned32(text, tuplets ? "K" : "T", &value, &line->error)) return false;
+  if (tuplets && (value < 2 || value > 6)) {
+    line->error = "K must be 2 to 6: '" + ShownArgument(text) + "'";
+    return false;
+  }
+  if (!tuplets && (value == 0 || value > 1024)) {
+    line->error = "T must be 1 to 1024: '" + ShownArgument(text) + "'";
+    return false;
+  }
+  (tuplets ? line->tuplets : line->threads) = value;
+  return true;
+}
+
+}  // namespace
+
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
   CommandLine line;
   const char* numbers[2];
   int count = 0;
   bool options = true;  // until "--", which ends them
+  bool threadsGiven = false;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     if (!options || (arg[0] != '-' || (arg[1] >= '0' && arg[1] <= '9'))) {
@@ -131,6 +152,14 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       line.file = true;
     } else if (std::strcmp(arg, "--print") == 0) {
       line.print = true;
+    } else if (std::strcmp(arg, "--tuplets") == 0 || std::strcmp(arg, "--threads") == 0) {
+      const bool tuplets = arg[3] == 'u';
+      if (i + 1 >= argc) {
+        line.error = std::string(arg) + (tuplets ? " needs a value (K)" : " needs a value (T)");
+        return line;
+      }
+      if (!ParseTupletOption(tuplets, argv[++i], &line)) return line;
+      threadsGiven = threadsGiven || !tuplets;
     } else {
       line.error = "unknown option '" + ShownArgument(arg) + "'";
       return line;
@@ -146,6 +175,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   if (line.min > line.max) {
     line.error = "MIN (" + std::to_string(line.min) + ") is greater than MAX (" +
                  std::to_string(line.max) + ")";
+    return line;
+  }
+  if (threadsGiven && line.tuplets == 0) {
+    line.error = "--threads needs --tuplets (or a large-number command)";
     return line;
   }
   line.action = CommandLine::Action::Generate;

@@ -1,5 +1,5 @@
-// Parsing the command line of the taravel program: MIN MAX [--file] [--print];
-// "--" ends the options.
+// Parsing the command line of the taravel program: MIN MAX [--file] [--print]
+// [--tuplets K [--threads T]]; "--" ends the options.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -10,9 +10,11 @@ struct CommandLine {
   enum class Action { Generate, Help, Version, Error };
   Action action = Action::Error;
   uint32_t min = 0, max = 0;
-  bool file = false;   // write P[MIN,MAX].txt (or P_N.txt) in the current directory
-  bool print = false;  // write the listing or the sentence to standard output
-  std::string error;   // one line naming the problem, for Action::Error
+  bool file = false;     // write P[MIN,MAX].txt (or P_N.txt) in the current directory
+  bool print = false;    // write the listing or the sentence to standard output
+  uint32_t tuplets = 0;  // --tuplets K: the prime K-tuplets of [MIN, MAX]; 0 without
+  uint32_t threads = 0;  // --threads T with --tuplets; 0: one per processor
+  std::string error;     // one line naming the problem, for Action::Error
 };
 
 // An argument as an error message shows it: at most its first 40 bytes, cut

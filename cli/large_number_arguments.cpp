@@ -24,6 +24,8 @@ const char* CommandName(LargeNumberCommand command) {
       return "--previous";
     case LargeNumberCommand::IsPrime:
       return "--is-prime";
+    case LargeNumberCommand::NthPrime:
+      return "--nth-prime";
     default:
       return "--random";
   }
@@ -32,16 +34,20 @@ const char* CommandName(LargeNumberCommand command) {
 }  // namespace
 
 bool IsLargeNumberCommandLine(int argc, const char* const* argv) {
-  bool large = false;
+  // --threads goes with --tuplets too: alone it asks for a large-number
+  // command only without --tuplets.
+  bool large = false, threads = false, tuplets = false;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     if (Is(arg, "--")) break;
     if (Is(arg, "--help") || Is(arg, "-h") || Is(arg, "--version")) return false;
     for (const char* option :
-         {"--next", "--previous", "--is-prime", "--random", "--count", "--threads", "--verbose"})
+         {"--next", "--previous", "--is-prime", "--nth-prime", "--random", "--count", "--verbose"})
       if (Is(arg, option)) large = true;
+    threads = threads || Is(arg, "--threads");
+    tuplets = tuplets || Is(arg, "--tuplets");
   }
-  return large;
+  return large || (threads && !tuplets);
 }
 
 LargeNumberCommandLine ParseLargeNumberCommandLine(int argc, const char* const* argv) {
@@ -79,6 +85,8 @@ LargeNumberCommandLine ParseLargeNumberCommandLine(int argc, const char* const* 
       ok = setCommand(LargeNumberCommand::Previous, arg);
     } else if (Is(arg, "--is-prime")) {
       ok = setCommand(LargeNumberCommand::IsPrime, arg);
+    } else if (Is(arg, "--nth-prime")) {
+      ok = setCommand(LargeNumberCommand::NthPrime, arg);
     } else if (Is(arg, "--random")) {
       ok = setCommand(LargeNumberCommand::Random, arg) && value(i, "BITS", &line.bits);
     } else if (Is(arg, "--count")) {
@@ -89,7 +97,7 @@ LargeNumberCommandLine ParseLargeNumberCommandLine(int argc, const char* const* 
       threadsGiven = true;
     } else if (Is(arg, "--verbose")) {
       line.verbose = true;
-    } else if (Is(arg, "--file") || Is(arg, "--print")) {
+    } else if (Is(arg, "--file") || Is(arg, "--print") || Is(arg, "--tuplets")) {
       line.error = std::string(arg) + " belongs to MIN MAX, not to the large-number commands";
     } else if (arg[0] == '-' && arg[1] == '-') {
       line.error = "unknown option '" + ShownArgument(arg) + "'";
@@ -104,9 +112,9 @@ LargeNumberCommandLine ParseLargeNumberCommandLine(int argc, const char* const* 
   if (line.command == LargeNumberCommand::None) {
     line.error = countGiven     ? "--count needs --random"
                  : threadsGiven ? "--threads needs a command (--next, --previous, --is-prime, "
-                                  "--random)"
+                                  "--nth-prime, --random)"
                                 : "--verbose needs a command (--next, --previous, --is-prime, "
-                                  "--random)";
+                                  "--nth-prime, --random)";
   } else if (threadsGiven && line.threads == 0) {
     line.error = "--threads must be at least 1";
   } else if (line.threads > kMaxThreads) {

@@ -5,6 +5,7 @@
 //   taravel --is-prime N...    "prime", "composite" or "neither" for each N
 //   taravel --random BITS [--count K]
 //                              K random primes of exactly BITS bits
+//   taravel --nth-prime N...   the N-th prime (2 is the first), 1 <= N <= 203280221
 //
 // with --threads T, --verbose, and "-" in place of the numbers to read them
 // from standard input. --random, --count and --threads take the next
@@ -23,7 +24,7 @@ namespace taravel {
 // memory (each may hold kWindowPerThread results).
 constexpr uint32_t kMaxThreads = 1024;
 
-enum class LargeNumberCommand { None, Next, Previous, IsPrime, Random };
+enum class LargeNumberCommand { None, Next, Previous, IsPrime, Random, NthPrime };
 
 struct LargeNumberCommandLine {
   LargeNumberCommand command = LargeNumberCommand::None;
@@ -37,7 +38,7 @@ struct LargeNumberCommandLine {
 };
 
 // Whether the arguments ask for a large-number command: one of --next,
-// --previous, --is-prime, --random, --count, --threads or --verbose before
+// --previous, --is-prime, --random, --nth-prime, --count, --threads or --verbose before
 // "--", and neither --help nor --version (which keep their meaning).
 bool IsLargeNumberCommandLine(int argc, const char* const* argv);
 

@@ -15,6 +15,8 @@
 #include "cli/line_reader.h"
 #include "cli/process_setup.h"
 #include "cli/stop_signals.h"
+#include "engine/engine_tables.h"
+#include "engine/nth_prime.h"
 #include "generate/system_error_text.h"
 #include "veltrum/parallel_prime_search.hpp"
 #include "veltrum/primality.hpp"
@@ -36,14 +38,6 @@ std::string SizeText(const Natural& n) {
 std::string DeltaText(const Natural& from, const Natural& to) {
   if (veltrum::Compare(to, from) >= 0) return "+" + DecimalText(veltrum::Sub(to, from));
   return "-" + DecimalText(veltrum::Sub(from, to));
-}
-
-std::string SecondsText(std::chrono::steady_clock::duration elapsed) {
-  const auto us = std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count();
-  char text[48];
-  std::snprintf(text, sizeof text, "%lld.%06lld s", static_cast<long long>(us / 1000000),
-                static_cast<long long>(us % 1000000));
-  return text;
 }
 
 // The subject of a message: "line 7" for standard input, "N" or "#3" for
@@ -83,7 +77,27 @@ int Finish(const BatchResult& result) {
   return result.status;
 }
 
+// The N of --nth-prime, when it is one: 1 to 203280221.
+bool NthPrimeIndex(const Natural& n, uint32_t* index) {
+  if (veltrum::BitLength(n) > 32) return false;
+  const uint64_t value = veltrum::ToU64(n);
+  if (value < 1 || value > LargestNthPrimeIndex) return false;
+  *index = static_cast<uint32_t>(value);
+  return true;
+}
+
+constexpr const char* NthPrimeBound =
+    "is out of range: N must be 1 to 203,280,221 (the count of primes below 2^32)";
+
 }  // namespace
+
+std::string SecondsText(std::chrono::steady_clock::duration elapsed) {
+  const auto us = std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count();
+  char text[48];
+  std::snprintf(text, sizeof text, "%lld.%06lld s", static_cast<long long>(us / 1000000),
+                static_cast<long long>(us % 1000000));
+  return text;
+}
 
 LargeNumberResult ComputeLargeNumber(LargeNumberCommand command, const Natural& n,
                                      unsigned threads) {
@@ -95,6 +109,19 @@ LargeNumberResult ComputeLargeNumber(LargeNumberCommand command, const Natural& 
     return r;
   }
   Natural prime;
+  if (command == LargeNumberCommand::NthPrime) {
+    uint32_t index;
+    if (!NthPrimeIndex(n, &index)) {
+      r.reason = std::string(NthPrimeBound);
+      r.status = 2;
+      return r;
+    }
+    prime = veltrum::FromU64(NthPrime(index));
+    r.ok = true;
+    r.line = DecimalText(prime);
+    r.detail = SizeText(prime);
+    return r;
+  }
   if (command == LargeNumberCommand::Next) {
     prime = veltrum::NextPrimeParallel(n, threads);
     if (!FitsNumberDigits(prime)) {
@@ -141,6 +168,19 @@ int RunLargeNumberCommandLine(const LargeNumberCommandLine& line) {
       std::fprintf(stderr, "taravel: N %s: '%s' (try 'taravel --help')\n", reason.c_str(),
                    ShownArgument(line.numbers[i]).c_str());
       return 2;
+    }
+    uint32_t index;
+    if (command == LargeNumberCommand::NthPrime && !NthPrimeIndex(numbers[i], &index)) {
+      std::fprintf(stderr, "taravel: N %s: '%s' (try 'taravel --help')\n", NthPrimeBound,
+                   ShownArgument(line.numbers[i]).c_str());
+      return 2;
+    }
+  }
+  if (command == LargeNumberCommand::NthPrime) {
+    InitPrimeTables();
+    if (!TablesComplete) {
+      std::fputs("taravel: the prime tables could not be built (out of memory)\n", stderr);
+      return 1;
     }
   }
 
@@ -219,6 +259,9 @@ int RunLargeNumberCommandLine(const LargeNumberCommandLine& line) {
       return Outcome(subject, result, Clock::now() - start, verbose, 1);
     };
   }
+  // The prime counting behind --nth-prime keeps its partial sieve in
+  // process-wide memory: one N at a time (each takes milliseconds).
+  if (command == LargeNumberCommand::NthPrime) workers = 1;
   return Finish(RunBatch(std::move(source), std::move(work), workers, out));
 }
 

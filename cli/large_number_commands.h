@@ -17,6 +17,7 @@
 // The work calls the library's C++ code directly; the timing is each
 // item's own clock, not the library's process-wide stopwatch.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -40,6 +41,9 @@ LargeNumberResult ComputeLargeNumber(LargeNumberCommand command, const veltrum::
                                      unsigned threads);
 // One random prime of `bits` bits.
 LargeNumberResult DrawRandomPrime(uint32_t bits);
+
+// "1.234567 s": a time in seconds with microseconds, as --verbose shows it.
+std::string SecondsText(std::chrono::steady_clock::duration elapsed);
 
 // Runs the command line and returns the exit status; when stopped by a
 // signal or a closed standard output it ends the process itself.

@@ -19,6 +19,7 @@
 //   progress_line           the line that shows a long request on a terminal
 //   process_setup           arguments, standard streams, signals, processors
 //   standard_streams        raw writes to standard output and error
+//   tuplets_command         MIN MAX --tuplets K: prime k-tuplets
 //   large_number_*, number_expression, batch_runner, line_reader,
 //   line_output, stop_signals   the large-number commands
 //
@@ -39,6 +40,7 @@
 #include "cli/process_setup.h"
 #include "cli/progress_line.h"
 #include "cli/terminal_view.h"
+#include "cli/tuplets_command.h"
 #include "cli/usage_text.h"
 #include "engine/engine_tables.h"
 #include "generate/generate_command.h"
@@ -105,5 +107,6 @@ int main(int argc, char** argv) {
     case CommandLine::Action::Generate:
       break;
   }
+  if (line.tuplets != 0) return taravel::RunTupletsCommandLine(line);
   return taravel::RunGenerateCommandLine(line);
 }

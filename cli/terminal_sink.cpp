@@ -13,8 +13,9 @@ bool WriteToStandardOutput(const char* text, size_t length) {
 
 }  // namespace
 
-TerminalSink::TerminalSink(const char* name, bool toFile, bool toStdout, ListingOutcome& outcome)
-    : outcome_(outcome), name_(name) {
+TerminalSink::TerminalSink(const char* name, bool toFile, bool toStdout, ListingOutcome& outcome,
+                           bool endLine)
+    : outcome_(outcome), name_(name), endLine_(endLine) {
   if (toFile) {
     file_ = std::make_unique<ListingFile>(name);
     if (!file_->created()) {
@@ -36,7 +37,7 @@ bool TerminalSink::Write(const char* text, size_t length) {
 }
 
 OutputFileResult TerminalSink::Finish() {
-  if (printing_ && printed_ && !WriteToStandardOutput("\n", 1)) StopPrinting();
+  if (endLine_ && printing_ && printed_ && !WriteToStandardOutput("\n", 1)) StopPrinting();
   if (file_) {
     fileResult_ = file_->Finish();
     if (fileResult_ == OutputFileResult::Written)

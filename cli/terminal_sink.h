@@ -23,8 +23,10 @@ struct ListingOutcome {
 class TerminalSink final : public ListingSink {
  public:
   // The targets of the listing named name: the file when toFile, standard
-  // output when toStdout. outcome must outlive the sink.
-  TerminalSink(const char* name, bool toFile, bool toStdout, ListingOutcome& outcome);
+  // output when toStdout. outcome must outlive the sink. endLine: standard
+  // output gets a line feed after the listing (which has none of its own).
+  TerminalSink(const char* name, bool toFile, bool toStdout, ListingOutcome& outcome,
+               bool endLine = true);
 
   OutputFileResult openResult() const override {
     return live() ? OutputFileResult::Written : fileResult_;
@@ -42,6 +44,7 @@ class TerminalSink final : public ListingSink {
   std::unique_ptr<ListingFile> file_;
   OutputFileResult fileResult_ = OutputFileResult::Written;
   bool printing_ = false, printed_ = false;
+  bool endLine_;
 };
 
 }  // namespace taravel
