@@ -7,6 +7,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -18,6 +19,13 @@
 namespace taravel {
 
 namespace {
+
+BatchOutcome MemoryShortOutcome() {
+  BatchOutcome outcome;
+  outcome.fatal = true;  // with an empty note: the writer says it in fixed words
+  outcome.status = 1;
+  return outcome;
+}
 
 struct Shared {
   BatchSource source;
@@ -33,25 +41,36 @@ struct Shared {
 };
 
 void ReadInputs(const std::shared_ptr<Shared>& s) {
-  for (;;) {
-    {
-      std::unique_lock<std::mutex> lock(s->mutex);
-      s->slotFree.wait(
-          lock, [&] { return s->abandoned || (s->started && s->read - s->written < s->window); });
-      if (s->abandoned) return;
-    }
-    BatchInput input;
-    const bool more = s->source(&input);
-    std::lock_guard<std::mutex> lock(s->mutex);
-    if (!more) {
+  for (;;)
+    try {
+      {
+        std::unique_lock<std::mutex> lock(s->mutex);
+        s->slotFree.wait(
+            lock, [&] { return s->abandoned || (s->started && s->read - s->written < s->window); });
+        if (s->abandoned) return;
+      }
+      BatchInput input;
+      const bool more = s->source(&input);
+      std::lock_guard<std::mutex> lock(s->mutex);
+      if (!more) {
+        s->sourceDone = true;
+        s->jobReady.notify_all();
+        s->resultReady.notify_one();
+        return;
+      }
+      s->jobs.emplace_back(s->read, std::move(input));
+      ++s->read;
+      s->jobReady.notify_one();
+    } catch (const std::bad_alloc&) {
+      // No room for the next input: it becomes an input that ends the run.
+      std::lock_guard<std::mutex> lock(s->mutex);
+      s->slots[s->read % s->window] = MemoryShortOutcome();
+      ++s->read;
       s->sourceDone = true;
       s->jobReady.notify_all();
       s->resultReady.notify_one();
       return;
     }
-    s->jobs.emplace_back(s->read++, std::move(input));
-    s->jobReady.notify_one();
-  }
 }
 
 void Work(const std::shared_ptr<Shared>& s) {
@@ -64,16 +83,30 @@ void Work(const std::shared_ptr<Shared>& s) {
       job = std::move(s->jobs.front());
       s->jobs.pop_front();
     }
-    BatchOutcome outcome = s->work(job.first, job.second);
+    BatchOutcome outcome;
+    try {
+      outcome = s->work(job.first, job.second);
+    } catch (const std::bad_alloc&) {
+      outcome = MemoryShortOutcome();
+    }
     std::lock_guard<std::mutex> lock(s->mutex);
     s->slots[job.first % s->window] = std::move(outcome);
     if (job.first == s->written) s->resultReady.notify_one();
   }
 }
 
-void WriteNote(const std::string& note) {
-  WriteAllText(StandardStream::Error, note.data(), note.size());  // else nowhere to say it
+void WriteNote(const char* note, size_t length) {
+  size_t done = 0;
+  while (done < length) {
+    const ssize_t n = WriteSome(2, note + done, length - done);
+    if (n <= 0) return;  // nowhere to say it
+    done += static_cast<size_t>(n);
+  }
 }
+
+// The note of an item that could not even say which input it was.
+constexpr char kMemoryShortNote[] =
+    "taravel: Memory is short: the working memory for the next input could not be had!\n";
 
 }  // namespace
 
@@ -89,9 +122,9 @@ BatchResult RunBatch(BatchSource source, BatchWork work, unsigned threads, LineO
     team.emplace_back(ReadInputs, s);
     for (unsigned t = 0; t < threads; ++t)
       team.emplace_back(Work, s);
-  } catch (const std::system_error&) {
-    // The system refuses further threads: those made do the work. Without a
-    // reader or a worker the batch runs on this thread alone.
+  } catch (const std::exception&) {
+    // The system refuses further threads (system_error, or bad_alloc): those made do the work.
+    // Without a reader or a worker the batch runs on this thread alone.
   }
   // The reader starts only now, so that a batch without enough threads has
   // read nothing yet when it runs here instead.
@@ -125,20 +158,33 @@ BatchResult RunBatch(BatchSource source, BatchWork work, unsigned threads, LineO
   };
   auto deliver = [&](BatchOutcome& outcome) {
     if (outcome.status > result.status) result.status = outcome.status;
-    if (!outcome.note.empty()) {
+    if (!outcome.note.empty() || outcome.fatal) {
       if (!out.Flush()) return false;  // the lines before it first
-      WriteNote(outcome.note);
+      if (outcome.note.empty())
+        WriteNote(kMemoryShortNote, sizeof kMemoryShortNote - 1);
+      else
+        WriteNote(outcome.note.data(), outcome.note.size());
+      if (outcome.fatal) return false;
     }
     return !outcome.hasLine || out.Add(outcome.line);
   };
-  auto ended = [&] { return out.failed() ? BatchEnd::OutputFailed : BatchEnd::Stopped; };
+  auto ended = [&] {
+    return out.failed()                         ? BatchEnd::OutputFailed
+           : StopSignal() != 0 || out.stopped() ? BatchEnd::Stopped
+                                                : BatchEnd::Failed;
+  };
 
   if (alone) {
     for (uint64_t index = 0;; ++index) {
       BatchInput input;
       if (StopSignal() != 0) return abandon(BatchEnd::Stopped);
-      if (!s->source(&input)) break;
-      BatchOutcome outcome = s->work(index, input);
+      BatchOutcome outcome;
+      try {
+        if (!s->source(&input)) break;
+        outcome = s->work(index, input);
+      } catch (const std::bad_alloc&) {
+        outcome = MemoryShortOutcome();
+      }
       if (!deliver(outcome)) return abandon(ended());
     }
   } else {

@@ -7,6 +7,7 @@
 
 #include "cli/command_line_arguments.h"
 #include "veltrum/random_prime.hpp"
+#include "veltrum/random_safe_prime.hpp"
 
 namespace taravel {
 
@@ -14,6 +15,37 @@ namespace {
 
 bool Is(const char* arg, const char* option) {
   return std::strcmp(arg, option) == 0;
+}
+
+// --timeout's value: seconds, decimals allowed, above 0 (at most a year).
+bool ParseSeconds(const char* text, double* seconds, std::string* error) {
+  if (text == nullptr) {
+    *error = "--timeout needs a value (S, seconds)";
+    return false;
+  }
+  const char* p = text;
+  double value = 0, scale = 1;
+  bool digits = false, point = false;
+  for (; *p != '\0'; ++p) {
+    if (*p == '.' && !point) {
+      point = true;
+    } else if (*p >= '0' && *p <= '9') {
+      digits = true;
+      if (point) scale /= 10;
+      value = point ? value + (*p - '0') * scale : value * 10 + (*p - '0');
+      if (value > kMaxTimeoutSeconds) break;
+    } else {
+      break;
+    }
+  }
+  if (!digits || *p != '\0' || value <= 0 || value > kMaxTimeoutSeconds) {
+    *error = "--timeout S must be a number of seconds above 0 and at most " +
+             std::to_string(static_cast<long>(kMaxTimeoutSeconds)) + ": '" + ShownArgument(text) +
+             "'";
+    return false;
+  }
+  *seconds = value;
+  return true;
 }
 
 const char* CommandName(LargeNumberCommand command) {
@@ -24,6 +56,8 @@ const char* CommandName(LargeNumberCommand command) {
       return "--previous";
     case LargeNumberCommand::IsPrime:
       return "--is-prime";
+    case LargeNumberCommand::Factor:
+      return "--factor";
     case LargeNumberCommand::NthPrime:
       return "--nth-prime";
     default:
@@ -40,9 +74,8 @@ bool IsLargeNumberCommandLine(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     if (Is(arg, "--")) break;
-    if (Is(arg, "--help") || Is(arg, "-h") || Is(arg, "--version")) return false;
-    for (const char* option :
-         {"--next", "--previous", "--is-prime", "--nth-prime", "--random", "--count", "--verbose"})
+    for (const char* option : {"--next", "--previous", "--is-prime", "--nth-prime", "--factor",
+                               "--random", "--count", "--safe", "--verbose", "--timeout"})
       if (Is(arg, option)) large = true;
     threads = threads || Is(arg, "--threads");
     tuplets = tuplets || Is(arg, "--tuplets");
@@ -52,7 +85,7 @@ bool IsLargeNumberCommandLine(int argc, const char* const* argv) {
 
 LargeNumberCommandLine ParseLargeNumberCommandLine(int argc, const char* const* argv) {
   LargeNumberCommandLine line;
-  bool countGiven = false, threadsGiven = false, optionsEnded = false;
+  bool countGiven = false, threadsGiven = false, timeoutGiven = false, optionsEnded = false;
   std::vector<const char*> positional;
   const char* beforeCommand = nullptr;  // a number before the command: MIN MAX
   auto setCommand = [&line](LargeNumberCommand command, const char* arg) {
@@ -85,13 +118,21 @@ LargeNumberCommandLine ParseLargeNumberCommandLine(int argc, const char* const* 
       ok = setCommand(LargeNumberCommand::Previous, arg);
     } else if (Is(arg, "--is-prime")) {
       ok = setCommand(LargeNumberCommand::IsPrime, arg);
+    } else if (Is(arg, "--factor")) {
+      ok = setCommand(LargeNumberCommand::Factor, arg);
+    } else if (Is(arg, "--timeout")) {
+      ok = ParseSeconds(i + 1 < argc ? argv[++i] : nullptr, &line.timeout, &line.error);
+      timeoutGiven = true;
     } else if (Is(arg, "--nth-prime")) {
       ok = setCommand(LargeNumberCommand::NthPrime, arg);
     } else if (Is(arg, "--random")) {
       ok = setCommand(LargeNumberCommand::Random, arg) && value(i, "BITS", &line.bits);
+      if (ok) line.bitsText = argv[i];
     } else if (Is(arg, "--count")) {
       ok = value(i, "K", &line.count);
       countGiven = true;
+    } else if (Is(arg, "--safe")) {
+      line.safe = true;
     } else if (Is(arg, "--threads")) {
       ok = value(i, "T", &line.threads);
       threadsGiven = true;
@@ -111,10 +152,14 @@ LargeNumberCommandLine ParseLargeNumberCommandLine(int argc, const char* const* 
 
   if (line.command == LargeNumberCommand::None) {
     line.error = countGiven     ? "--count needs --random"
+                 : line.safe    ? "--safe needs --random"
                  : threadsGiven ? "--threads needs a command (--next, --previous, --is-prime, "
-                                  "--nth-prime, --random)"
+                                  "--nth-prime, --factor, --random)"
+                 : timeoutGiven ? "--timeout needs --factor"
                                 : "--verbose needs a command (--next, --previous, --is-prime, "
-                                  "--nth-prime, --random)";
+                                  "--nth-prime, --factor, --random)";
+  } else if (timeoutGiven && line.command != LargeNumberCommand::Factor) {
+    line.error = "--timeout needs --factor";
   } else if (threadsGiven && line.threads == 0) {
     line.error = "--threads must be at least 1";
   } else if (line.threads > kMaxThreads) {
@@ -124,6 +169,11 @@ LargeNumberCommandLine ParseLargeNumberCommandLine(int argc, const char* const* 
     if (!positional.empty())
       line.error = "unexpected argument '" + ShownArgument(positional[0]) +
                    "': --random takes BITS and --count K only";
+    else if (line.safe &&
+             (line.bits < veltrum::kMinSafePrimeBits || line.bits > veltrum::kMaxSafePrimeBits))
+      line.error = "BITS must be " + std::to_string(veltrum::kMinSafePrimeBits) + " to " +
+                   std::to_string(veltrum::kMaxSafePrimeBits) + " with --safe: '" +
+                   std::to_string(line.bits) + "'";
     else if (line.bits < 2 || line.bits > veltrum::kMaxPrimeBits)
       line.error = "BITS must be 2 to " + std::to_string(veltrum::kMaxPrimeBits) + ": '" +
                    std::to_string(line.bits) + "'";
@@ -133,6 +183,8 @@ LargeNumberCommandLine ParseLargeNumberCommandLine(int argc, const char* const* 
                  " (its numbers follow it)";
   } else if (countGiven) {
     line.error = "--count needs --random";
+  } else if (line.safe) {
+    line.error = "--safe needs --random";
   } else if (positional.empty()) {
     line.error = "N is missing (give numbers, or - to read them from standard input)";
   } else {

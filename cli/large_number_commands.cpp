@@ -7,18 +7,24 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <new>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include "cli/batch_runner.h"
 #include "cli/command_line_arguments.h"
+#include "cli/factor_command.h"
 #include "cli/line_output.h"
 #include "cli/line_reader.h"
 #include "cli/process_setup.h"
+#include "cli/progress_line.h"
 #include "cli/stop_signals.h"
 #include "engine/engine_tables.h"
 #include "engine/nth_prime.h"
 #include "generate/system_error_text.h"
 #include "veltrum/parallel_prime_search.hpp"
+#include "veltrum/parallel_safe_prime.hpp"
 #include "veltrum/primality.hpp"
 #include "veltrum/random_prime.hpp"
 
@@ -27,6 +33,14 @@ namespace taravel {
 using veltrum::Natural;
 
 namespace {
+
+std::string MemoryShortText(std::string_view shown) {
+  return "Memory is short: the working memory for '" + ShownArgument(shown) + "' could not be had!";
+}
+
+std::string MemoryShortNote(std::string_view shown) {
+  return "taravel: " + MemoryShortText(shown) + "\n";
+}
 
 std::string SizeText(const Natural& n) {
   const std::string digits = DecimalText(n);
@@ -59,6 +73,7 @@ BatchOutcome Outcome(const Subject& subject, const LargeNumberResult& result,
   }
   outcome.hasLine = true;
   outcome.line = result.line;
+  outcome.status = result.status;  // 1 for a factorization cut short
   if (verbose) {
     // "line 7: ...", "#3: ..." or, for an argument, "'10^100': ...".
     const std::string label = subject.name == "N" ? "'" + subject.shown + "'" : subject.name;
@@ -67,13 +82,53 @@ BatchOutcome Outcome(const Subject& subject, const LargeNumberResult& result,
   return outcome;
 }
 
+// The note of an item whose working memory could not be had; it ends the
+// run. When even the note finds no memory, the runner says it in fixed
+// words.
+BatchOutcome MemoryShort(std::string_view shown) {
+  BatchOutcome outcome;
+  outcome.fatal = true;
+  outcome.status = 1;
+  try {
+    outcome.note = MemoryShortNote(shown);
+  } catch (const std::bad_alloc&) {
+    outcome.note.clear();
+  }
+  return outcome;
+}
+
+// compute() for the item shown as `shown`, or the end of the run when its
+// memory is short.
+template <typename Compute>
+BatchOutcome WithinMemory(std::string_view shown, Compute compute) {
+  try {
+    return compute();
+  } catch (const std::bad_alloc&) {
+    return MemoryShort(shown);
+  }
+}
+
+// compute(tested) with the progress line of a single search on a terminal
+// (standard error has nothing else to show meanwhile), or compute(nullptr).
+template <typename Compute>
+LargeNumberResult Shown(bool single, const char* phase, Compute compute) {
+  if (!single) return compute(static_cast<std::atomic<uint64_t>*>(nullptr));
+  std::atomic<uint64_t> tested{0};
+  ProgressLine progress;
+  progress.SetPhase(phase);
+  progress.ShowCount(&tested);
+  return compute(&tested);  // the line is cleared when progress ends
+}
+
 int Finish(const BatchResult& result) {
+  EraseProgressLine();  // a search's line still standing when the run ends early
   if (result.end == BatchEnd::Stopped) EndBySignal(StopSignal());
   if (result.end == BatchEnd::OutputFailed) {
     std::fputs("taravel: cannot write to standard output\n", stderr);
     std::fflush(stderr);
     std::_Exit(1);  // workers may still be busy
   }
+  if (result.end == BatchEnd::Failed) std::_Exit(1);  // its note is written
   return result.status;
 }
 
@@ -99,8 +154,9 @@ std::string SecondsText(std::chrono::steady_clock::duration elapsed) {
   return text;
 }
 
-LargeNumberResult ComputeLargeNumber(LargeNumberCommand command, const Natural& n,
-                                     unsigned threads) {
+LargeNumberResult ComputeLargeNumber(LargeNumberCommand command, const Natural& n, unsigned threads,
+                                     double timeout, std::atomic<uint64_t>* tested) {
+  if (command == LargeNumberCommand::Factor) return FactorLargeNumber(n, threads, timeout);
   LargeNumberResult r;
   if (command == LargeNumberCommand::IsPrime) {
     r.ok = true;
@@ -123,13 +179,13 @@ LargeNumberResult ComputeLargeNumber(LargeNumberCommand command, const Natural& 
     return r;
   }
   if (command == LargeNumberCommand::Next) {
-    prime = veltrum::NextPrimeParallel(n, threads);
+    prime = veltrum::NextPrimeParallel(n, threads, tested);
     if (!FitsNumberDigits(prime)) {
       r.reason = "has no next prime of at most 1024 digits";
       r.status = 2;
       return r;
     }
-  } else if (!veltrum::PreviousPrimeParallel(n, prime, threads)) {
+  } else if (!veltrum::PreviousPrimeParallel(n, prime, threads, tested)) {
     r.reason = "has no prime below it";
     r.status = 1;
     return r;
@@ -140,21 +196,53 @@ LargeNumberResult ComputeLargeNumber(LargeNumberCommand command, const Natural& 
   return r;
 }
 
-LargeNumberResult DrawRandomPrime(uint32_t bits) {
+LargeNumberResult DrawRandomPrime(uint32_t bits, bool safe, unsigned threads,
+                                  std::atomic<uint64_t>* tested) {
   LargeNumberResult r;
   Natural prime;
-  if (!veltrum::RandomPrime(bits, prime)) {
+  if (!(safe ? veltrum::RandomSafePrimeParallel(bits, prime, threads, tested)
+             : veltrum::RandomPrimeParallel(bits, prime, threads, tested))) {
     r.reason = "failed: the system's random source failed";
     r.status = 1;
     return r;
   }
   r.ok = true;
   r.line = DecimalText(prime);
-  r.detail = SizeText(prime);
+  r.detail = SizeText(prime) + (safe ? ", safe" : "");
   return r;
 }
 
+namespace {
+
+// Ends the run on the main thread for want of memory.
+int EndForMemory(const char* shown) {
+  try {
+    std::fputs(MemoryShortNote(shown).c_str(), stderr);
+  } catch (const std::bad_alloc&) {
+    std::fputs("taravel: Memory is short: the working memory could not be had!\n", stderr);
+  }
+  return 1;
+}
+
+int RunCommandLine(const LargeNumberCommandLine& line);
+
+}  // namespace
+
 int RunLargeNumberCommandLine(const LargeNumberCommandLine& line) {
+  try {
+    return RunCommandLine(line);
+  } catch (const std::bad_alloc&) {
+    // What no item caught: the batch's own memory, or the search's before
+    // it began. The number it was for is the one argument, or BITS.
+    return EndForMemory(line.command == LargeNumberCommand::Random ? line.bitsText
+                        : line.numbers.size() == 1                 ? line.numbers[0]
+                                                                   : "the batch");
+  }
+}
+
+namespace {
+
+int RunCommandLine(const LargeNumberCommandLine& line) {
   using Clock = std::chrono::steady_clock;
   const unsigned threads = line.threads != 0 ? line.threads : ProcessorCount();
   const LargeNumberCommand command = line.command;
@@ -164,7 +252,13 @@ int RunLargeNumberCommandLine(const LargeNumberCommandLine& line) {
   std::vector<Natural> numbers(line.numbers.size());
   for (size_t i = 0; i < line.numbers.size(); ++i) {
     std::string reason;
-    if (!EvaluateNumber(line.numbers[i], &numbers[i], &reason)) {
+    bool read;
+    try {
+      read = EvaluateNumber(line.numbers[i], &numbers[i], &reason);
+    } catch (const std::bad_alloc&) {
+      return EndForMemory(line.numbers[i]);
+    }
+    if (!read) {
       std::fprintf(stderr, "taravel: N %s: '%s' (try 'taravel --help')\n", reason.c_str(),
                    ShownArgument(line.numbers[i]).c_str());
       return 2;
@@ -185,7 +279,7 @@ int RunLargeNumberCommandLine(const LargeNumberCommandLine& line) {
   }
 
   CatchStopSignals();
-  LineOutput out;
+  LineOutput out(1);
   BatchSource source;
   BatchWork work;
   unsigned workers = threads, searchThreads = 1;
@@ -194,13 +288,19 @@ int RunLargeNumberCommandLine(const LargeNumberCommandLine& line) {
     uint32_t drawn = 0;
     const uint32_t count = line.count;
     source = [drawn, count](BatchInput*) mutable { return drawn++ < count; };
-    work = [bits = line.bits, verbose](uint64_t index, const BatchInput&) {
-      const auto start = Clock::now();
-      const LargeNumberResult result = DrawRandomPrime(bits);
-      return Outcome({"#" + std::to_string(index + 1), ""}, result, Clock::now() - start, verbose,
-                     1);
-    };
     if (count < workers) workers = count > 0 ? count : 1;
+    searchThreads = threads / workers;  // all of them for a single draw
+    work = [bits = line.bits, safe = line.safe, bitsText = line.bitsText, verbose, searchThreads,
+            single = count == 1](uint64_t index, const BatchInput&) {
+      return WithinMemory(bitsText, [&] {
+        const auto start = Clock::now();
+        const LargeNumberResult result = Shown(single, "drawing", [&](auto* tested) {
+          return DrawRandomPrime(bits, safe, searchThreads, tested);
+        });
+        return Outcome({"#" + std::to_string(index + 1), ""}, result, Clock::now() - start, verbose,
+                       1);
+      });
+    };
   } else if (!line.fromStdin) {
     size_t next = 0;
     const size_t total = numbers.size();
@@ -212,10 +312,13 @@ int RunLargeNumberCommandLine(const LargeNumberCommandLine& line) {
       workers = static_cast<unsigned>(numbers.size());
     }
     work = [&numbers, &line, command, verbose, searchThreads](uint64_t index, const BatchInput&) {
-      const auto start = Clock::now();
-      const LargeNumberResult result = ComputeLargeNumber(command, numbers[index], searchThreads);
-      return Outcome({"N", ShownArgument(line.numbers[index])}, result, Clock::now() - start,
-                     verbose, 0);
+      return WithinMemory(line.numbers[index], [&] {
+        const auto start = Clock::now();
+        const LargeNumberResult result =
+            ComputeLargeNumber(command, numbers[index], searchThreads, line.timeout);
+        return Outcome({"N", ShownArgument(line.numbers[index])}, result, Clock::now() - start,
+                       verbose, 0);
+      });
     };
   } else {
     auto reader = std::make_shared<LineReader>(0);
@@ -224,7 +327,15 @@ int RunLargeNumberCommandLine(const LargeNumberCommandLine& line) {
     source = [reader, lineNumber, failed](BatchInput* input) mutable {
       if (failed) return false;
       ++lineNumber;
-      switch (reader->Next(&input->text)) {
+      LineReader::Result read;
+      try {
+        read = reader->Next(&input->text);
+      } catch (const std::bad_alloc&) {
+        input->error = MemoryShortText("line " + std::to_string(lineNumber));
+        input->fatal = failed = true;
+        return true;
+      }
+      switch (read) {
         case LineReader::Result::Line:
           return true;
         case LineReader::Result::TooLong:
@@ -236,27 +347,36 @@ int RunLargeNumberCommandLine(const LargeNumberCommandLine& line) {
                          SystemErrorText(reader->error()) + ")";
           failed = true;
           return true;
+        case LineReader::Result::Utf16:
+          input->error = std::string("standard input is ") + reader->encoding() +
+                         " text (it begins with a byte-order mark): give the numbers as "
+                         "ASCII or UTF-8, one per line";
+          failed = true;
+          return true;
         case LineReader::Result::End:
           break;
       }
       return false;
     };
-    work = [command, verbose](uint64_t index, const BatchInput& input) {
-      const auto start = Clock::now();
-      Subject subject{"line " + std::to_string(index + 1), ShownArgument(input.text.c_str())};
+    work = [command, verbose, timeout = line.timeout](uint64_t index, const BatchInput& input) {
       if (!input.error.empty()) {
         BatchOutcome outcome;
         outcome.note = "taravel: " + input.error + "\n";
         outcome.status = 1;
+        outcome.fatal = input.fatal;
         return outcome;
       }
-      Natural n;
-      LargeNumberResult result;
-      if (!EvaluateNumber(input.text.c_str(), &n, &result.reason))
-        result.status = 1;
-      else
-        result = ComputeLargeNumber(command, n, 1);
-      return Outcome(subject, result, Clock::now() - start, verbose, 1);
+      return WithinMemory(input.text, [&] {
+        const auto start = Clock::now();
+        Subject subject{"line " + std::to_string(index + 1), ShownArgument(input.text)};
+        Natural n;
+        LargeNumberResult result;
+        if (!EvaluateNumber(input.text, &n, &result.reason))
+          result.status = 1;
+        else
+          result = ComputeLargeNumber(command, n, 1, timeout);
+        return Outcome(subject, result, Clock::now() - start, verbose, 1);
+      });
     };
   }
   // The prime counting behind --nth-prime keeps its partial sieve in
@@ -264,5 +384,7 @@ int RunLargeNumberCommandLine(const LargeNumberCommandLine& line) {
   if (command == LargeNumberCommand::NthPrime) workers = 1;
   return Finish(RunBatch(std::move(source), std::move(work), workers, out));
 }
+
+}  // namespace
 
 }  // namespace taravel

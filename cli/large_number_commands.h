@@ -1,5 +1,5 @@
 // The large-number commands of the taravel program: --next, --previous,
-// --is-prime and --random, on numbers from the command line or from
+// --is-prime, --factor and --random, on numbers from the command line or from
 // standard input, on all the processor's cores (large_number_arguments.h
 // gives the grammar).
 //
@@ -13,10 +13,13 @@
 //
 // Threads: a batch gives each of T workers whole items (each worker makes
 // its own library objects); a single --next or --previous instead tests the
-// candidates of its one search on T threads (parallel_prime_search.hpp).
+// candidates of its one search on T threads (parallel_prime_search.hpp), and
+// a single random prime or safe prime its numbered tries (the same, and
+// parallel_safe_prime.hpp).
 // The work calls the library's C++ code directly; the timing is each
 // item's own clock, not the library's process-wide stopwatch.
 #pragma once
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -35,12 +38,17 @@ struct LargeNumberResult {
   int status = 0;      // on failure: 1, or 2 for a result beyond the digit limit
 };
 
-// One --next, --previous or --is-prime on n, the search on `threads`
-// threads.
+// One --next, --previous, --is-prime, --nth-prime or --factor on n, the
+// search or the factoring on `threads` threads; `timeout` bounds a factoring
+// (seconds, 0: none); `tested`, when given, counts a search's candidates as
+// they are tested.
 LargeNumberResult ComputeLargeNumber(LargeNumberCommand command, const veltrum::Natural& n,
-                                     unsigned threads);
-// One random prime of `bits` bits.
-LargeNumberResult DrawRandomPrime(uint32_t bits);
+                                     unsigned threads, double timeout = 0,
+                                     std::atomic<uint64_t>* tested = nullptr);
+// One random prime of `bits` bits (a safe prime when `safe`), its tries on
+// `threads` threads.
+LargeNumberResult DrawRandomPrime(uint32_t bits, bool safe, unsigned threads,
+                                  std::atomic<uint64_t>* tested = nullptr);
 
 // "1.234567 s": a time in seconds with microseconds, as --verbose shows it.
 std::string SecondsText(std::chrono::steady_clock::duration elapsed);

@@ -18,7 +18,9 @@
 //   terminal_sink           the listing into its file and onto standard output
 //   progress_line           the line that shows a long request on a terminal
 //   process_setup           arguments, standard streams, signals, processors
-//   standard_streams        raw writes to standard output and error
+//   standard_streams        raw reads and writes of the standard streams,
+//                           waiting for streams left non-blocking; a failed
+//                           standard output cut back to its last whole line
 //   tuplets_command         MIN MAX --tuplets K: prime k-tuplets
 //   large_number_*, number_expression, batch_runner, line_reader,
 //   line_output, stop_signals   the large-number commands
@@ -75,6 +77,22 @@ int RunGenerateCommandLine(const CommandLine& line) {
   return failed ? 1 : 0;
 }
 
+// Help or version: exit status 0 when written, 1 when standard output
+// takes it not (closed, a full disk).
+int ShowHelpOrVersion(CommandLine::Action action) {
+  if (action == CommandLine::Action::Help) {
+    std::fputs(UsageText, stdout);
+  } else {
+    std::puts("taravel " TARAVEL_VERSION);
+    std::printf("Veltrum kernel: %s\n", veltrum::KernelInUse());
+  }
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fputs("taravel: cannot write to standard output\n", stderr);
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 }  // namespace taravel
 
@@ -84,6 +102,8 @@ int main(int argc, char** argv) {
   argc = arguments.count();
   argv = arguments.values();
   using taravel::CommandLine;
+  const CommandLine::Action asked = taravel::HelpOrVersionAsked(argc, argv);
+  if (asked != CommandLine::Action::Error) return taravel::ShowHelpOrVersion(asked);
   if (taravel::IsLargeNumberCommandLine(argc, argv)) {
     const taravel::LargeNumberCommandLine large = taravel::ParseLargeNumberCommandLine(argc, argv);
     if (!large.error.empty()) {
@@ -95,12 +115,8 @@ int main(int argc, char** argv) {
   const CommandLine line = taravel::ParseCommandLine(argc, argv);
   switch (line.action) {
     case CommandLine::Action::Help:
-      std::fputs(taravel::UsageText, stdout);
-      return 0;
     case CommandLine::Action::Version:
-      std::puts("taravel " TARAVEL_VERSION);
-      std::printf("Veltrum kernel: %s\n", veltrum::KernelInUse());
-      return 0;
+      return taravel::ShowHelpOrVersion(line.action);
     case CommandLine::Action::Error:
       std::fprintf(stderr, "taravel: %s (try 'taravel --help')\n", line.error.c_str());
       return 2;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "veltrum/base_conversion.hpp"
 #include "veltrum/decimal.hpp"
@@ -19,6 +20,8 @@ namespace {
 
 const char kNotANumber[] = "is not a number or expression";
 const char kTooLarge[] = "has more than 1024 digits";
+const char kTooDeep[] = "nests parentheses and powers more than 64 deep";
+static_assert(kMaxNesting == 64, "the message above names the limit");
 
 Natural PowerOfTen(size_t exponent) {
   Natural n = veltrum::FromU64(1);
@@ -79,12 +82,12 @@ Signed Sum(const Signed& a, const Signed& b, bool subtract) {
 
 class Reader {
  public:
-  explicit Reader(const char* text) : p_(text) {}
+  explicit Reader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
 
   bool ReadAll(Signed* value) {
     if (!Expression(value, 0)) return false;
     SkipSpace();
-    if (*p_ != '\0') return Fail(kNotANumber);
+    if (p_ != end_) return Fail(kNotANumber);  // a NUL byte included
     return true;
   }
   const char* reason() const { return reason_; }
@@ -97,8 +100,10 @@ class Reader {
   bool Check(const Signed& v) {
     return veltrum::Compare(v.magnitude, FirstTooLargeOnTheWay()) < 0 || Fail(kTooLarge);
   }
+  // The byte at the reading position; a NUL (which no rule takes) at the end.
+  char Peek() const { return p_ != end_ ? *p_ : '\0'; }
   void SkipSpace() {
-    while (*p_ == ' ' || *p_ == '\t')
+    while (Peek() == ' ' || Peek() == '\t')
       ++p_;
   }
   static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -107,7 +112,7 @@ class Reader {
     if (!Term(value, depth)) return false;
     for (;;) {
       SkipSpace();
-      if (*p_ != '+' && *p_ != '-') return true;
+      if (Peek() != '+' && Peek() != '-') return true;
       const bool subtract = *p_++ == '-';
       Signed next;
       if (!Term(&next, depth)) return false;
@@ -120,7 +125,7 @@ class Reader {
     if (!Power(value, depth)) return false;
     for (;;) {
       SkipSpace();
-      if (*p_ != '*') return true;
+      if (Peek() != '*') return true;
       ++p_;
       Signed next;
       if (!Power(&next, depth)) return false;
@@ -133,9 +138,9 @@ class Reader {
   bool Power(Signed* value, int depth) {
     if (!Atom(value, depth)) return false;
     SkipSpace();
-    if (*p_ != '^') return true;
+    if (Peek() != '^') return true;
     ++p_;
-    if (depth + 1 > kMaxNesting) return Fail(kNotANumber);
+    if (depth + 1 > kMaxNesting) return Fail(kTooDeep);
     Signed exponent;
     if (!Power(&exponent, depth + 1)) return false;
     if (exponent.negative) return Fail("has a negative exponent");
@@ -172,18 +177,18 @@ class Reader {
 
   bool Atom(Signed* value, int depth) {
     SkipSpace();
-    if (*p_ == '(') {
+    if (Peek() == '(') {
       ++p_;
-      if (depth + 1 > kMaxNesting) return Fail(kNotANumber);
+      if (depth + 1 > kMaxNesting) return Fail(kTooDeep);
       if (!Expression(value, depth + 1)) return false;
       SkipSpace();
-      if (*p_ != ')') return Fail(kNotANumber);
+      if (Peek() != ')') return Fail(kNotANumber);
       ++p_;
       return true;
     }
     if (!Digits(&value->magnitude)) return false;
     value->negative = false;
-    if (*p_ != 'e' && *p_ != 'E') return true;
+    if (Peek() != 'e' && Peek() != 'E') return true;
     ++p_;
     Natural exponent;
     if (!Digits(&exponent)) return false;
@@ -197,11 +202,11 @@ class Reader {
 
   // A run of decimal digits; leading zeros do not count toward the limit.
   bool Digits(Natural* n) {
-    if (!IsDigit(*p_)) return Fail(kNotANumber);
-    while (*p_ == '0')
+    if (!IsDigit(Peek())) return Fail(kNotANumber);
+    while (Peek() == '0')
       ++p_;
     const char* first = p_;
-    while (IsDigit(*p_))
+    while (IsDigit(Peek()))
       ++p_;
     if (static_cast<size_t>(p_ - first) > kMaxWayDigits) return Fail(kTooLarge);
     n->clear();
@@ -211,6 +216,7 @@ class Reader {
   }
 
   const char* p_;
+  const char* end_;
   const char* reason_ = nullptr;
 };
 
@@ -220,14 +226,22 @@ bool FitsNumberDigits(const Natural& n) {
   return veltrum::Compare(n, FirstTooLarge()) < 0;
 }
 
-bool EvaluateNumber(const char* text, Natural* value, std::string* reason) {
-  if (text[std::strspn(text, " \t")] == '\0') {
+bool EvaluateNumber(std::string_view text, Natural* value, std::string* reason) {
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) {
     *reason = "is empty";
     return false;
   }
   Reader reader(text);
   Signed result;
   if (!reader.ReadAll(&result)) {
+    // "-5": a number that the grammar reads once its minus is taken away.
+    Signed magnitude;
+    if (text[first] == '-' && Reader(text.substr(first + 1)).ReadAll(&magnitude) &&
+        !magnitude.magnitude.empty()) {
+      *reason = "is negative";
+      return false;
+    }
     *reason = reader.reason();
     return false;
   }

@@ -15,6 +15,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "veltrum/natural.hpp"
 
@@ -28,10 +29,12 @@ constexpr int kMaxNesting = 64;
 // Whether n has at most kMaxNumberDigits decimal digits.
 bool FitsNumberDigits(const veltrum::Natural& n);
 
-// Reads the whole text. On failure, `reason` says why in a few words, for a
+// Reads the whole text; any byte that no rule takes (a NUL included) makes
+// it no number. On failure, `reason` says why in a few words, for a
 // message that names the argument: "is empty", "is not a number or
-// expression", "has more than 1024 digits", "is negative".
-bool EvaluateNumber(const char* text, veltrum::Natural* value, std::string* reason);
+// expression", "has more than 1024 digits", "is negative", "nests
+// parentheses and powers more than 64 deep".
+bool EvaluateNumber(std::string_view text, veltrum::Natural* value, std::string* reason);
 
 // Plain decimal digits ("0" for 0).
 std::string DecimalText(const veltrum::Natural& n);

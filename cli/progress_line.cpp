@@ -24,7 +24,7 @@ volatile sig_atomic_t s_progressShown = 0;
 void EraseProgressLine() {
   if (!s_progressShown) return;
   // A handler can do nothing more about a failed write.
-  WriteAllText(StandardStream::Error, kEraseLine, std::strlen(kEraseLine));
+  WriteAll(2, kEraseLine, std::strlen(kEraseLine));
 }
 
 ProgressLine::ProgressLine() {
@@ -57,7 +57,11 @@ void ProgressLine::Run() {
             .count();
     if (seconds < 1) continue;
     const uint64_t total = total_.load();
-    if (total != 0)
+    if (const std::atomic<uint64_t>* count = count_.load())
+      std::fprintf(stderr, "%staravel: %s ... %llu candidates tested, %lld s", kEraseLine,
+                   phase_.load(), static_cast<unsigned long long>(count->load()),
+                   static_cast<long long>(seconds));
+    else if (total != 0)
       std::fprintf(stderr, "%staravel: %s ... %u%%, %lld s", kEraseLine, phase_.load(),
                    static_cast<unsigned>(done_bytes_.load() * 100 / total),
                    static_cast<long long>(seconds));

@@ -1,7 +1,8 @@
 // The progress line of the command-line program: on standard error, and
 // only when it is a terminal, what a request that takes longer than a
-// second is doing ("taravel: writing the listing ... 37%, 4 s"), rewritten
-// in place four times a second by a thread of its own.
+// second is doing ("taravel: writing the listing ... 37%, 4 s", or for a
+// large-number search "taravel: searching ... 1234 candidates tested, 4 s"),
+// rewritten in place four times a second by a thread of its own.
 #pragma once
 #include <atomic>
 #include <condition_variable>
@@ -23,6 +24,9 @@ class ProgressLine {
   void Stop();
   // What the request is doing; phase must outlive the line.
   void SetPhase(const char* phase) { phase_.store(phase); }
+  // A count of candidates tested, shown instead of a share; count must
+  // outlive the line.
+  void ShowCount(const std::atomic<uint64_t>* count) { count_.store(count); }
   // Bytes of the listing written so far, of total.
   void SetShare(uint64_t done, uint64_t total) {
     total_.store(total);
@@ -34,6 +38,7 @@ class ProgressLine {
 
   std::atomic<const char*> phase_{"counting"};
   std::atomic<uint64_t> done_bytes_{0}, total_{0};
+  std::atomic<const std::atomic<uint64_t>*> count_{nullptr};
   std::mutex mutex_;
   std::condition_variable wake_;
   bool done_ = false;

@@ -33,6 +33,7 @@ void CatchStopSignals() {
     sigaction(s, &action, nullptr);
   }
   signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);  // a write beyond the file-size limit fails (EFBIG)
 }
 
 int StopSignal() {

@@ -2,16 +2,11 @@
 // (see terminal_sink.h).
 #include "cli/terminal_sink.h"
 
+#include <algorithm>
+
 #include "cli/standard_streams.h"
 
 namespace taravel {
-namespace {
-
-bool WriteToStandardOutput(const char* text, size_t length) {
-  return WriteAllText(StandardStream::Output, text, length);
-}
-
-}  // namespace
 
 TerminalSink::TerminalSink(const char* name, bool toFile, bool toStdout, ListingOutcome& outcome,
                            bool endLine)
@@ -25,19 +20,39 @@ TerminalSink::TerminalSink(const char* name, bool toFile, bool toStdout, Listing
     }
   }
   printing_ = toStdout;
+  if (printing_) printStart_ = MarkStandardOutput();
+}
+
+// Writes to standard output, keeping count of the bytes up to the last line
+// feed written; on failure cuts the output back to there.
+bool TerminalSink::Print(const char* text, size_t length) {
+  while (length > 0) {
+    const ssize_t n = WriteSome(1, text, length);
+    if (n < 0) {
+      CutBackStandardOutput(printStart_, wholeBytes_, wholeLines_);
+      return false;
+    }
+    const size_t whole = WholeLinesEnd(text, static_cast<size_t>(n));
+    if (whole > 0) wholeBytes_ = printedBytes_ + whole;
+    if (kLineFeedsWiden) wholeLines_ += static_cast<uint64_t>(std::count(text, text + whole, '\n'));
+    printedBytes_ += static_cast<uint64_t>(n);
+    text += n;
+    length -= static_cast<size_t>(n);
+  }
+  return true;
 }
 
 bool TerminalSink::Write(const char* text, size_t length) {
   if (file_ && !file_->Write(text, length)) DropFile();
   if (printing_) {
     printed_ = true;
-    if (!WriteToStandardOutput(text, length)) StopPrinting();
+    if (!Print(text, length)) StopPrinting();
   }
   return live();
 }
 
 OutputFileResult TerminalSink::Finish() {
-  if (endLine_ && printing_ && printed_ && !WriteToStandardOutput("\n", 1)) StopPrinting();
+  if (endLine_ && printing_ && printed_ && !Print("\n", 1)) StopPrinting();
   if (file_) {
     fileResult_ = file_->Finish();
     if (fileResult_ == OutputFileResult::Written)

@@ -2,13 +2,15 @@
 // onto standard output (--print), each on its own, so that the failure of
 // one never stops the other. Standard output gets the listing with bare line
 // feeds and a line feed after it; the file gets it as the window program
-// writes it (ListingFile).
+// writes it (ListingFile). When standard output fails and is a file of its
+// own, it is cut back to the end of the last whole line (standard_streams.h).
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "cli/standard_streams.h"
 #include "generate/output_file.h"
 
 namespace taravel {
@@ -36,6 +38,7 @@ class TerminalSink final : public ListingSink {
 
  private:
   bool live() const { return file_ != nullptr || printing_; }
+  bool Print(const char* text, size_t length);
   void DropFile();
   void StopPrinting();
 
@@ -44,6 +47,9 @@ class TerminalSink final : public ListingSink {
   std::unique_ptr<ListingFile> file_;
   OutputFileResult fileResult_ = OutputFileResult::Written;
   bool printing_ = false, printed_ = false;
+  OutputStart printStart_;
+  uint64_t printedBytes_ = 0, wholeBytes_ = 0;  // written, and up to the last line feed
+  uint64_t wholeLines_ = 0;  // line feeds up to there, where each takes two bytes
   bool endLine_;
 };
 

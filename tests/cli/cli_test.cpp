@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -262,6 +263,17 @@ TEST_F(CommandLineProgram, FaultsLeaveTheFolderAsReported) {
        1,
        WithReason("Can't create the file \"P[1,100].txt\" !", "Permission denied"),
        {{"P[1,100].txt", "earlier\n"}}},
+      // The same for a long listing: refused before any of it is written
+      // (a listing written first would meet the file-size limit instead).
+      {"a read-only earlier file, before a long listing",
+       "echo earlier > 'P[1,100000000].txt'; " +
+           std::string(root ? "chmod 777 .; chown 65534 'P[1,100000000].txt'; " : "") +
+           "chmod 444 'P[1,100000000].txt'; ulimit -f 128; " +
+           (root ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "") +
+           "\"$T\" 1 100000000 --file",
+       1,
+       "Can't create the file \"P[1,100000000].txt\" ! (Permission denied)",
+       {{"P[1,100000000].txt", "earlier\n"}}},
   };
   if (kWindowsProgram) {
     // Wine turns SIGINT into the console's Ctrl+C, whether or not the shell
@@ -340,7 +352,9 @@ TEST_F(CommandLineProgram, InterruptedProgressLineIsErased) {
 
 // Memory that the request cannot have: under address-space limits from where
 // the program cannot even start to where it has all it needs, a run either
-// succeeds or says that memory is short, and never blames the file.
+// succeeds or says that memory is short, and never blames the file. The
+// large-number commands, on the main thread and on workers, end the same
+// way (exit status 1, whole lines only), never by an abort.
 TEST_F(CommandLineProgram, ShortMemoryIsReportedAsSuch) {
   if (kWindowsProgram) GTEST_SKIP() << "Wine cannot start under an address-space limit";
 #if defined(TARAVEL_CLI_SANITIZED)
@@ -349,23 +363,40 @@ TEST_F(CommandLineProgram, ShortMemoryIsReportedAsSuch) {
   struct Case {
     const char* args;
     const char* message;  // what the working memory of the request is
+    int step;             // kilobytes from one limit to the next
   };
+  std::string batch;
+  for (int i = 1; i <= 40; ++i)
+    batch += "2^3000+" + std::to_string(2 * i + 1) + "\n";
+  std::ofstream(dir_ / "batch") << batch;
+  const char* const forTheBatch = "Memory is short: the working memory for '2^3000+";
   const Case cases[] = {
       // the file's two staging blocks
       {"97 97 --file",
        "Memory is short: this request needs 2,097,152 bytes of working memory, "
-       "and they could not be had!"},
+       "and they could not be had!",
+       500},
       // the slices of a streamed listing, then the file's blocks
-      {"1 100 --file", "Memory is short: this request needs "},
+      {"1 100 --file", "Memory is short: this request needs ", 500},
+      {"--is-prime 2^3217-1 --threads 1",
+       "taravel: Memory is short: the working memory for '2^3217-1' could not be had!\n", 2000},
+      {"--next 2^3217-1 --threads 2",
+       "taravel: Memory is short: the working memory for '2^3217-1' could not be had!\n", 2000},
+      {"--random 512 --count 5",
+       "taravel: Memory is short: the working memory for '512' could not be had!\n", 2000},
+      {"--is-prime - --threads 2 < ../batch", forTheBatch, 2000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
     bool memoryShortSeen = false, succeeded = false;
-    for (int kilobytes = 8000; kilobytes <= 40000 && !succeeded; kilobytes += 500) {
+    for (int kilobytes = 8000; kilobytes <= 60000 && !succeeded; kilobytes += c.step) {
       const Result result = Shell("ulimit -v " + std::to_string(kilobytes) + "; \"$T\" " + c.args +
                                   "; echo $? > ../status");
       EXPECT_EQ(result.err.find("Can't create"), std::string::npos) << kilobytes << result.err;
       EXPECT_EQ(result.err.find("increase"), std::string::npos) << kilobytes << result.err;
+      EXPECT_EQ(result.err.find("terminate"), std::string::npos) << kilobytes << result.err;
+      EXPECT_NE(Status(), 128 + SIGABRT) << kilobytes;
+      EXPECT_TRUE(result.out.empty() || result.out.back() == '\n') << kilobytes;
       if (result.err.find(c.message) != std::string::npos) {
         memoryShortSeen = true;
         EXPECT_EQ(Status(), 1);
@@ -447,6 +478,24 @@ TEST_F(CommandLineProgram, HelpAndVersion) {
   EXPECT_TRUE(kernel == "portable\n" || kernel == "mulx\n" || kernel == "avx2\n" ||
               kernel == "ifma\n")
       << kernel;
+
+  // Wherever --help or --version stands as an option, it answers as alone.
+  for (const char* args : {"--next 5 --help", "--random 64 -h", "1 2 --help", "--next --version",
+                           "--count 3 --help --bad", "--next 5 --threads 2 --version"}) {
+    SCOPED_TRACE(args);
+    const Result result = Run(args);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, std::string(args).ends_with("--version") ? version.out : help.out);
+    EXPECT_EQ(result.err, "");
+  }
+  // Lost on the way: exit status 1 and the message.
+  for (const char* args : {"--help > /dev/full", "--version > /dev/full", "--help >&-",
+                           "--version >&-", "--next 5 --help >&-"}) {
+    SCOPED_TRACE(args);
+    const Result result = Shell(std::string("\"$T\" ") + args + "; echo $? > ../status");
+    EXPECT_EQ(Status(), 1);
+    EXPECT_EQ(result.err, "taravel: cannot write to standard output\n");
+  }
 }
 
 }  // namespace

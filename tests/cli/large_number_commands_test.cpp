@@ -2,22 +2,31 @@
 // search against the one-thread search, and the program as a user runs it,
 // differential against GMP and PARI/GP on random numbers of random sizes up
 // to 1024 digits.
+#include <fcntl.h>
 #include <gmpxx.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "cli/line_output.h"
+#include "cli/line_reader.h"
 #include "cli/number_expression.h"
+#include "cli/stop_signals.h"
 #include "tests/cli/program_folder.h"
 #include "veltrum/parallel_prime_search.hpp"
 #include "veltrum/prime_search.hpp"
@@ -66,13 +75,26 @@ unsigned RandomSize(std::mt19937& random) {
       std::exp(std::uniform_real_distribution<>(0, std::log(1024.5))(random)));
 }
 
+// 7 inside `levels` pairs of parentheses.
+std::string Nested(int levels) {
+  return std::string(levels, '(') + "7" + std::string(levels, ')');
+}
+
+// 3^1^1^...^1 with `levels` powers, each one level deeper.
+std::string PowerChain(int levels) {
+  std::string chain = "3";
+  for (int i = 0; i < levels; ++i)
+    chain += "^1";
+  return chain;
+}
+
 TEST(NumberExpression, ValuesAndRefusals) {
   const mpz_class ten = 10, two = 2;
   mpz_class p1023, p3401, p1024, p3402;
   mpz_pow_ui(p1023.get_mpz_t(), ten.get_mpz_t(), 1023);
   mpz_pow_ui(p1024.get_mpz_t(), ten.get_mpz_t(), 1024);
   mpz_pow_ui(p3401.get_mpz_t(), two.get_mpz_t(), 3401);
-  const std::string nines(1024, '9');
+  const std::string nines(1024, '9'), wayNines(taravel::kMaxWayDigits, '9');
   const std::pair<std::string, mpz_class> values[] = {
       {"0", 0},
       {"007", 7},
@@ -95,12 +117,23 @@ TEST(NumberExpression, ValuesAndRefusals) {
       {"10^1024-1", p1024 - 1},
       {"10^2000-10^2000+5", 5},  // large only on the way
       {std::string(3000, '0') + "5", 5},
+      // Signed operands on the right of -, + and *.
+      {"5-(0-3)", 8},
+      {"5+(0-3)", 2},
+      {"(0-2)*(0-3)", 6},
+      {"(0-2)*3+7", 1},
+      {"9+(0-2)^3", 1},
+      // Each limit exactly: 64 levels of nesting, 2048 digits on the way.
+      {Nested(64), 7},
+      {PowerChain(64), 3},
+      {wayNines + "-" + wayNines + "+5", 5},
+      {"1e2047-1e2047+5", 5},
   };
   for (const auto& [text, expected] : values) {
     SCOPED_TRACE(text.substr(0, 60));
     Natural value;
     std::string reason;
-    ASSERT_TRUE(taravel::EvaluateNumber(text.c_str(), &value, &reason)) << reason;
+    ASSERT_TRUE(taravel::EvaluateNumber(text, &value, &reason)) << reason;
     EXPECT_EQ(ToMpz(value), expected);
   }
 
@@ -110,7 +143,12 @@ TEST(NumberExpression, ValuesAndRefusals) {
       {"abc", "is not a number or expression"},
       {"12a", "is not a number or expression"},
       {"1.5", "is not a number or expression"},
-      {"-5", "is not a number or expression"},
+      {"-5", "is negative"},
+      {" -(2^3)", "is negative"},
+      {"--5", "is not a number or expression"},
+      {"-x", "is not a number or expression"},
+      {std::string("10\0+3", 5), "is not a number or expression"},
+      {std::string("7\0", 2), "is not a number or expression"},
       {"+5", "is not a number or expression"},
       {"2^", "is not a number or expression"},
       {"(2+3", "is not a number or expression"},
@@ -121,7 +159,15 @@ TEST(NumberExpression, ValuesAndRefusals) {
       {"0x10", "is not a number or expression"},
       {"1,000", "is not a number or expression"},
       {"10/2", "is not a number or expression"},
-      {std::string(100, '(') + "1" + std::string(100, ')'), "is not a number or expression"},
+      {Nested(65), "nests parentheses and powers more than 64 deep"},
+      {PowerChain(65), "nests parentheses and powers more than 64 deep"},
+      {std::string(100, '(') + "1" + std::string(100, ')'),
+       "nests parentheses and powers more than 64 deep"},
+      {wayNines + "9-" + wayNines + "9+5", "has more than 1024 digits"},
+      {wayNines + "+1-" + wayNines, "has more than 1024 digits"},  // 10^2048 on the way
+      {"1e2048-1e2048+5", "has more than 1024 digits"},
+      {"5-(0-3)-9", "is negative"},
+      {"(0-2)*3", "is negative"},
       {"2^" + std::string(100, '2'), "has more than 1024 digits"},
       {"10^1024", "has more than 1024 digits"},
       {"1e1024", "has more than 1024 digits"},
@@ -140,7 +186,7 @@ TEST(NumberExpression, ValuesAndRefusals) {
     SCOPED_TRACE(text.substr(0, 60));
     Natural value;
     std::string why;
-    EXPECT_FALSE(taravel::EvaluateNumber(text.c_str(), &value, &why));
+    EXPECT_FALSE(taravel::EvaluateNumber(text, &value, &why));
     EXPECT_EQ(why, reason);
   }
 }
@@ -179,6 +225,46 @@ TEST(ParallelPrimeSearch, SameAnswerAsOneThread) {
   }
   Natural none;
   EXPECT_FALSE(veltrum::PreviousPrimeParallel(veltrum::FromU64(2), none, 4));
+}
+
+// A stop signal that comes while a write of many lines is blocked in the
+// middle of a line: the write goes on to the end of that line, and no
+// further. A pipe of one page and lines of 1000 bytes make the blocked
+// write stop in a line, whatever the timing: the signal is sent to the
+// writing thread once the page is full. Runs in a child process, since the
+// recorded signal stays for the rest of the process.
+TEST(LineOutputStop, EndsAfterTheLineThatWasBeingWritten) {
+  EXPECT_EXIT(
+      {
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0 || fcntl(pipeEnds[1], F_SETPIPE_SZ, 4096) < 0) std::_Exit(2);
+        taravel::CatchStopSignals();
+        const pthread_t writer = pthread_self();
+        std::string received;
+        std::thread reader([&] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the page is full
+          pthread_kill(writer, SIGTERM);
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+          char buffer[4096];
+          for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+            received.append(buffer, static_cast<size_t>(n));
+        });
+        taravel::LineOutput out(pipeEnds[1]);
+        for (int i = 0; i < 60; ++i)
+          out.Add(std::string(999, static_cast<char>('a' + i % 26)));
+        out.Flush();
+        const bool more = out.Add("more") && out.Flush();  // nothing after the stop
+        close(pipeEnds[1]);
+        reader.join();
+        // 4096 bytes were written when the signal came: the line they end
+        // in is finished, so five whole lines arrive.
+        std::string expected;
+        for (int i = 0; i < 5; ++i)
+          expected += std::string(999, static_cast<char>('a' + i)) + "\n";
+        std::fprintf(stderr, "received %zu bytes", received.size());
+        std::_Exit(!more && received == expected ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "received 5000 bytes");
 }
 
 // Whether `line` is `prefix` followed by a time as the window shows it,
@@ -236,9 +322,20 @@ TEST_F(LargeNumberProgram, RefusedArguments) {
       {"--random 1", "BITS must be 2 to 16384: '1'"},
       {"--random 16385", "BITS must be 2 to 16384"},
       {"--random 1e3", "BITS is not a decimal number: '1e3'"},
+      {"--safe", "--safe needs --random"},
+      {"--next 5 --safe", "--safe needs --random"},
+      {"--random 2 --safe", "BITS must be 3 to 4096 with --safe: '2'"},
+      {"--safe --random 4097", "BITS must be 3 to 4096 with --safe: '4097'"},
       {"--is-prime - 5", "- (standard input) must be the only N"},
       {"--next 5 --fast", "unknown option '--fast'"},
       {"--next -- --5", "N is not a number or expression: '--5'"},
+      {"--previous -- -5", "N is negative: '-5'"},
+      {"--is-prime \"$(printf '%065d' 0 | tr 0 '(')1$(printf '%065d' 0 | tr 0 ')')\"",
+       "N nests parentheses and powers more than 64 deep: '((((("},
+      // --help and --version as values are bad values; after "--", numbers.
+      {"--random --help", "BITS must be a number without a sign: '--help'"},
+      {"--next 5 --threads --version", "T must be a number without a sign: '--version'"},
+      {"--next -- --help", "N is not a number or expression: '--help'"},
   };
   for (auto [args, message] : cases) {
     SCOPED_TRACE(args);
@@ -265,6 +362,10 @@ TEST_F(LargeNumberProgram, CommandsOnArguments) {
        "neither\nneither\nprime\ncomposite\ncomposite\ncomposite\nprime\ncomposite\nprime\n"},
       {"--next \"(2^61-1)*(2^89-1)\" --threads 3",
        "1427247692705959880439315947500961989719490597\n"},
+      // Signed operands: 8, 6 and 6 + 1 = 7.
+      {"--is-prime '5-(0-3)' '(0-2)*(0-3)' '(0-2)*(0-3)+1'", "composite\ncomposite\nprime\n"},
+      // Standard input closed: an empty batch.
+      {"--next - <&-", ""},
   };
   for (auto [args, expected] : cases) {
     SCOPED_TRACE(args);
@@ -292,23 +393,50 @@ TEST_F(LargeNumberProgram, CommandsOnArguments) {
 // A batch from standard input: results in input order, bad lines named by
 // their line number on standard error, exit status 1.
 TEST_F(LargeNumberProgram, BatchWithBadLines) {
-  Write("in", "10\nabc\n2^127-1\n\n  5e3  \r\n2\n" + std::string(1024, '9') + "\n-4\n" +
-                  std::string(70000, '1') + "\n96");  // no line feed at the end
+  // A UTF-8 byte-order mark first; a NUL in a line; lines of exactly the
+  // limit (with CR LF and with LF) and of one byte more.
+  const std::string limit(taravel::LineReader::kMaxLineBytes, ' ');
+  Write("in",
+        "\xEF\xBB\xBF"
+        "10\nabc\n2^127-1\n\n  5e3  \r\n2\n" +
+            std::string(1024, '9') + "\n-4\n" + std::string(70000, '1') + "\n" +
+            std::string("10\0+3\n", 6) + limit.substr(1) + "5\r\n" + limit + "7\n" +
+            limit.substr(3) + "100\n" + "96");  // no line feed at the end
   const Result result = Shell("\"$T\" --previous - --threads 3 < in");
   EXPECT_EQ(result.exitCode, 1);
   const auto out = Lines(result.out);
-  ASSERT_EQ(out.size(), 5u) << result.out;
+  ASSERT_EQ(out.size(), 7u) << result.out;
   EXPECT_EQ(out[0], "7");
   EXPECT_EQ(out[1], "170141183460469231731687303715884105703");
   EXPECT_EQ(out[2], "4999");
   EXPECT_EQ(out[3].size(), 1024u);  // the largest prime of 1024 digits
-  EXPECT_EQ(out[4], "89");
+  EXPECT_EQ(out[4], "3");
+  EXPECT_EQ(out[5], "97");
+  EXPECT_EQ(out[6], "89");
   EXPECT_EQ(result.err,
             "taravel: line 2 is not a number or expression: 'abc'\n"
             "taravel: line 4 is empty\n"
             "taravel: line 6 has no prime below it: '2'\n"
-            "taravel: line 8 is not a number or expression: '-4'\n"
-            "taravel: line 9 is longer than 65536 bytes\n");
+            "taravel: line 8 is negative: '-4'\n"
+            "taravel: line 9 is longer than 65536 bytes\n"
+            "taravel: line 10 is not a number or expression: '10\\x00+3'\n"
+            "taravel: line 12 is longer than 65536 bytes\n");
+
+  // Text in UTF-16 (a byte-order mark first) is named as such, and read no
+  // further.
+  for (const auto& [mark, name] :
+       {std::pair<std::string, const char*>{"\xFF\xFE", "UTF-16LE"}, {"\xFE\xFF", "UTF-16BE"}}) {
+    Write("utf16", mark + std::string("1\0"
+                                      "0\0\n\0"
+                                      "5\0\n\0",
+                                      10));
+    const Result utf16 = Shell("\"$T\" --next - < utf16");
+    EXPECT_EQ(utf16.exitCode, 1);
+    EXPECT_EQ(utf16.out, "");
+    EXPECT_EQ(utf16.err, std::string("taravel: standard input is ") + name +
+                             " text (it begins with a byte-order mark): give the numbers as "
+                             "ASCII or UTF-8, one per line\n");
+  }
 
   // The next prime above the largest prime of 1024 digits has 1025.
   Write("top", out[3] + "\n5\n");
@@ -344,6 +472,62 @@ TEST_F(LargeNumberProgram, RandomPrimesHaveTheirSize) {
     }
   }
   EXPECT_EQ(Shell("\"$T\" --random 64 --count 0").out, "");
+}
+
+// Safe primes: every one of its size, p and (p - 1) / 2 probable primes for
+// PARI/GP (all checked in one gp process), from batches (a draw per thread)
+// and single draws (each on every thread); the smallest sizes give all their
+// safe primes (5 and 7; 11; 23).
+TEST_F(LargeNumberProgram, SafePrimesPassPariGp) {
+  std::vector<std::pair<unsigned, std::string>> drawn;  // (bits, prime)
+  for (auto [bits, count] : std::vector<std::pair<unsigned, unsigned>>{{3, 30},
+                                                                       {4, 3},
+                                                                       {5, 3},
+                                                                       {12, 20},
+                                                                       {64, 10},
+                                                                       {65, 10},
+                                                                       {128, 10},
+                                                                       {129, 1},
+                                                                       {256, 4},
+                                                                       {384, 1},
+                                                                       {521, 2}}) {
+    SCOPED_TRACE(bits);
+    const Result result = Shell("\"$T\" --random " + std::to_string(bits) + " --safe --count " +
+                                std::to_string(count) + " --threads 2");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto primes = Lines(result.out);
+    ASSERT_EQ(primes.size(), count);
+    for (const std::string& p : primes)
+      drawn.emplace_back(bits, p);
+    if (bits <= 5) {
+      std::vector<std::string> distinct = primes;
+      std::sort(distinct.begin(), distinct.end());
+      distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+      const std::vector<std::string> all = bits == 3   ? std::vector<std::string>{"5", "7"}
+                                           : bits == 4 ? std::vector<std::string>{"11"}
+                                                       : std::vector<std::string>{"23"};
+      EXPECT_EQ(distinct, all);
+    }
+  }
+  std::string script;
+  for (const auto& [bits, p] : drawn) {
+    EXPECT_EQ(mpz_sizeinbase(mpz_class(p).get_mpz_t(), 2), bits) << p;
+    script += "print(ispseudoprime(" + p + ") && ispseudoprime((" + p + " - 1) / 2))\n";
+  }
+  Write("safe.gp", script);
+  const Result pari = Shell("gp -q -s 64M < safe.gp");
+  ASSERT_EQ(pari.exitCode, 0) << pari.err;
+  const auto verdicts = Lines(pari.out);
+  ASSERT_EQ(verdicts.size(), drawn.size()) << pari.err;
+  for (size_t i = 0; i < drawn.size(); ++i)
+    EXPECT_EQ(verdicts[i], "1") << drawn[i].second;
+
+  // 65 bits: always 20 digits.
+  const Result verbose = Shell("\"$T\" --random 65 --safe --verbose");
+  EXPECT_EQ(verbose.exitCode, 0);
+  EXPECT_EQ(Lines(verbose.out).size(), 1u);
+  EXPECT_TRUE(IsTimed(Lines(verbose.err).at(0), "taravel: #1: 65 bits, 20 digits, safe, "))
+      << verbose.err;
 }
 
 // Carmichael numbers and strong pseudoprimes to many bases, and composites
@@ -474,6 +658,112 @@ TEST_F(LargeNumberProgram, ClosedOutputAndInterruptedBatch) {
   const auto all = Lines(Read("out2"));
   ASSERT_EQ(all.size(), 300000u);
   EXPECT_EQ(all.back(), "300007");
+}
+
+// A file that cannot take the whole output (the file-size limit stands in
+// for a full disk; sh counts it in 512-byte blocks): standard output is cut
+// back to its last whole line, and what the file held before (">>") stays;
+// shared with standard error it cannot be cut. The same for every command
+// that writes lines.
+TEST_F(LargeNumberProgram, FullFileEndsWithAWholeLine) {
+  struct Case {
+    std::string command;  // writes far more than 64 KiB
+    bool append;
+  };
+  const Case cases[] = {
+      {"--random 64 --count 100000", false}, {"--random 64 --count 100000", true},
+      {"--next - < numbers", false},         {"1 100000000 --print", false},
+      {"1 100000000 --print", true},
+  };
+  std::string numbers;
+  for (int i = 1; i <= 20000; ++i)
+    numbers += "10^20+" + std::to_string(i) + "\n";
+  Write("numbers", numbers);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command + (c.append ? " >>" : " >"));
+    const std::string before = c.append ? "earlier\n" : "";
+    Write("out", before);
+    const Result result = Shell("ulimit -f 128; \"$T\" " + c.command + (c.append ? " >>" : " >") +
+                                " out 2> err; echo $? > status");
+    EXPECT_EQ(Read("status"), "1\n");
+    EXPECT_TRUE(Read("err").ends_with("taravel: cannot write to standard output\n")) << Read("err");
+    const std::string out = Read("out");
+    EXPECT_TRUE(out.starts_with(before));
+    EXPECT_GT(out.size(), 60000u);
+    EXPECT_LE(out.size(), 65536u);
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.back(), '\n');
+    if (c.command.starts_with("--next")) {  // the lines are the results, in order
+      const auto lines = Lines(out);
+      mpz_class n("100000000000000000001"), expected;
+      mpz_nextprime(expected.get_mpz_t(), n.get_mpz_t());
+      EXPECT_EQ(lines.front(), expected.get_str());
+      EXPECT_EQ(lines.back().size(), 21u) << lines.back();
+    }
+  }
+  // Shared with standard error: left as it is, at the limit.
+  Shell("ulimit -f 128; \"$T\" --random 64 --count 100000 > shared 2>&1");
+  EXPECT_EQ(Read("shared").size(), 65536u);
+}
+
+// Standard streams that a parent left non-blocking: the batch waits for its
+// input and for its reader, and writes everything; so does a listing.
+TEST_F(LargeNumberProgram, NonBlockingStreamsAreWaitedFor) {
+  // Runs the rest of its arguments with O_NONBLOCK set on descriptor $1.
+  Write("nonblocking.py",
+        "import fcntl, os, sys\n"
+        "fd = int(sys.argv[1])\n"
+        "fcntl.fcntl(fd, fcntl.F_SETFL, fcntl.fcntl(fd, fcntl.F_GETFL) | os.O_NONBLOCK)\n"
+        "os.execv(sys.argv[2], sys.argv[2:])\n");
+  const Result input =
+      Shell("{ sleep 0.5; seq 1 2000; } | python3 nonblocking.py 0 \"$T\" --next - | wc -l");
+  EXPECT_EQ(input.out, "2000\n") << input.err;
+  EXPECT_EQ(input.err, "");
+  const Result output = Shell(
+      "seq 1 200000 > in; \"$T\" --next - < in > whole; "
+      "python3 nonblocking.py 1 \"$T\" --next - < in | { sleep 1; cat; } > slow; cmp whole slow; "
+      "\"$T\" 1 3000000 --print 2> /dev/null > whole; "
+      "python3 nonblocking.py 1 \"$T\" 1 3000000 --print 2> /dev/null | { sleep 1; cat; } > slow; "
+      "cmp whole slow && wc -c < slow");
+  EXPECT_EQ(output.exitCode, 0) << output.err;
+  EXPECT_EQ(output.err, "");
+  EXPECT_GT(std::stoul(output.out.empty() ? "0" : output.out), 1000000u);
+}
+
+// The Montgomery kernel asked for in the environment, when Veltrum names it
+// in its note, is shown as arguments are: controls escaped, at most 40 bytes.
+TEST_F(LargeNumberProgram, KernelNoteEscapesTheEnvironment) {
+  const Result result =
+      Shell("VELTRUM_KERNEL=\"$(printf '\\033[2J\\377')$(printf '%050d' 0)\" \"$T\" --next 10^100");
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, "1" + std::string(97, '0') + "267\n");
+  EXPECT_TRUE(result.err.starts_with("Veltrum: VELTRUM_KERNEL=\\x1B[2J\\xFF" +
+                                     std::string(35, '0') + "... is not portable"))
+      << result.err;
+  EXPECT_EQ(result.err.find('\033'), std::string::npos);
+}
+
+// A single search that takes over a second shows its progress on a
+// terminal (candidates tested, time), and a signal erases the line: a draw
+// of 16384 bits takes minutes (and a try that reaches BPSW a second or
+// more, so the count may still be 0 when the line first shows; the signal
+// waits for a count). A short one shows only its result.
+TEST_F(LargeNumberProgram, LongSingleSearchShowsItsProgress) {
+  const Result result = Shell(
+      "script -qec '\"'\"$T\"'\" --random 16384 & echo $! > pid; wait' /dev/null > terminal & "
+      "i=0; while ! grep -Eq ' [1-9][0-9]* candidates tested, ' terminal && [ $i -lt 1000 ]; do "
+      "sleep 0.02; i=$((i+1)); done; kill -TERM $(cat pid); wait; cat terminal");
+  const std::string& terminal = result.out;
+  const size_t shown = terminal.rfind(" candidates tested, ");  // the last one shown
+  ASSERT_NE(shown, std::string::npos) << terminal;
+  const std::string phase = "\033[Ktaravel: drawing ... ";
+  const size_t start = terminal.rfind(phase, shown);
+  ASSERT_NE(start, std::string::npos) << terminal;
+  EXPECT_GT(std::stoull(terminal.substr(start + phase.size())), 0u) << terminal;
+  EXPECT_TRUE(terminal.ends_with("\r\033[K")) << terminal;  // erased at the signal
+
+  const Result quick = Shell("script -qec '\"'\"$T\"'\" --next 10^100' /dev/null");
+  EXPECT_EQ(quick.out, "1" + std::string(97, '0') + "267\r\n");
 }
 
 // The README's recipe: GNU parallel cuts the list into blocks of whole

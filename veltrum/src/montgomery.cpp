@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "montgomery_avx2.h"
 #include "montgomery_ifma.h"
 #include "montgomery_mulx.h"
 #include "veltrum/kernel.hpp"
+#include "veltrum/shown_text.hpp"
 
 namespace veltrum {
 
@@ -127,17 +129,19 @@ Kernel ChosenKernel() {
     const char* asked = std::getenv("VELTRUM_KERNEL");
     if (asked == nullptr || *asked == '\0')
       return Enabled("VELTRUM_NO_VECTOR_KERNEL") ? Kernel::kPortable : Fastest();
+    // The value goes to a terminal: controls and stray bytes escaped.
+    const std::string shown = ShownText(asked, 40);
     for (Kernel kernel : {Kernel::kPortable, Kernel::kMulx, Kernel::kAvx2, Kernel::kIfma}) {
       if (std::strcmp(asked, Montgomery::KernelName(kernel)) != 0) continue;
       if (Montgomery::KernelAvailable(kernel)) return kernel;
       std::fprintf(stderr,
                    "Veltrum: VELTRUM_KERNEL=%s, but this processor or build lacks it; using %s\n",
-                   asked, Montgomery::KernelName(Fastest()));
+                   shown.c_str(), Montgomery::KernelName(Fastest()));
       return Fastest();
     }
     std::fprintf(stderr,
                  "Veltrum: VELTRUM_KERNEL=%s is not portable, mulx, avx2 or ifma; using %s\n",
-                 asked, Montgomery::KernelName(Fastest()));
+                 shown.c_str(), Montgomery::KernelName(Fastest()));
     return Fastest();
   }();
   return chosen;

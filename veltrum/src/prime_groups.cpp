@@ -77,4 +77,20 @@ bool HasSmallFactor(const Natural& n, uint32_t bound) {
   return found;
 }
 
+bool HasSmallFactorInSafePair(const Natural& q, uint32_t bound) {
+  const std::vector<uint32_t>& primes = OddSmallPrimes();
+  // q and 2q + 1 when both fit 64 bits, to tell a small prime from its multiples.
+  const uint64_t small = BitLength(q) <= 32 ? ToU64(q) : 0;
+  bool found = false;
+  ForEachGroupRemainder(q, bound, [&](const PrimeGroup& group, uint64_t r) {
+    for (uint32_t i = group.first; i < group.first + group.count && primes[i] <= bound; ++i) {
+      const uint32_t p = primes[i], rp = static_cast<uint32_t>(r % p);
+      if (rp == 0 && small != p) found = true;
+      if (rp == (p - 1) / 2 && 2 * small + 1 != p) found = true;
+    }
+    return !found;
+  });
+  return found;
+}
+
 }  // namespace veltrum

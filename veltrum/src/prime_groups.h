@@ -26,4 +26,9 @@ std::vector<uint32_t> SmallPrimeResidues(const Natural& n, uint32_t bound);
 // smallest primes first, so most numbers leave after the first few.
 bool HasSmallFactor(const Natural& n, uint32_t bound);
 
+// Whether an odd prime p <= bound divides q or 2q + 1 without being that
+// number: both remainders come from the same pass (2q + 1 = 2r + 1 mod p), and
+// a q or 2q + 1 that is itself a small prime is kept (q = 3 for 7, 5 for 11).
+bool HasSmallFactorInSafePair(const Natural& q, uint32_t bound);
+
 }  // namespace veltrum

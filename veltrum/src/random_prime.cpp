@@ -5,6 +5,7 @@
 
 #include "os_random.h"
 #include "prime_groups.h"
+#include "random_prime_try.h"
 #include "small_primes.h"
 #include "veltrum/primality.hpp"
 #include "veltrum/prime_search.hpp"
@@ -25,6 +26,18 @@ bool RandomNatural(size_t bits, Natural& n) {
 
 }  // namespace
 
+uint32_t RandomTryBound(size_t bits) {
+  // Trial division deep enough to reject most tries before BPSW but well
+  // short of the interval sieve's bound, since here it is paid per try.
+  return std::min<uint32_t>(SieveBound(bits) / 16, 1u << 16);
+}
+
+RandomTry DrawRandomTry(size_t bits, uint32_t bound, Natural& candidate) {
+  if (!RandomNatural(bits, candidate)) return RandomTry::kSourceFailed;
+  if (HasSmallFactor(candidate, bound)) return RandomTry::kComposite;
+  return IsBailliePswPrime(candidate) ? RandomTry::kPrime : RandomTry::kComposite;
+}
+
 bool RandomPrime(size_t bits, Natural& prime) {
   if (bits < 2 || bits > kMaxPrimeBits) return false;
   if (bits <= 32) {
@@ -33,13 +46,10 @@ bool RandomPrime(size_t bits, Natural& prime) {
     } while (!IsPrime32(static_cast<uint32_t>(ToU64(prime))));
     return true;
   }
-  // Trial division deep enough to reject most tries before BPSW but well
-  // short of the interval sieve's bound, since here it is paid per try.
-  const uint32_t bound = std::min<uint32_t>(SieveBound(bits) / 16, 1u << 16);
+  const uint32_t bound = RandomTryBound(bits);
   for (;;) {
-    if (!RandomNatural(bits, prime)) return false;
-    if (HasSmallFactor(prime, bound)) continue;
-    if (IsBailliePswPrime(prime)) return true;
+    const RandomTry result = DrawRandomTry(bits, bound, prime);
+    if (result != RandomTry::kComposite) return result == RandomTry::kPrime;
   }
 }
 

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "natural_mpz.h"
 #include "prime_groups.h"
 #include "small_modulus.h"
 #include "small_primes.h"
@@ -20,24 +21,6 @@
 
 namespace veltrum::test {
 namespace {
-
-Natural ToNat(const mpz_class& v) {
-  Natural n;
-  std::string hex = v.get_str(16);
-  for (char c : hex) {  // n = n * 16 + digit
-    MulSmallAdd(n, 16, static_cast<uint32_t>(std::stoi(std::string(1, c), nullptr, 16)));
-  }
-  return n;
-}
-
-mpz_class ToMpz(const Natural& n) {
-  mpz_class v = 0;
-  for (size_t i = n.size(); i-- > 0;) {
-    v <<= kLimbBits;
-    v += mpz_class(static_cast<unsigned long>(n[i]));
-  }
-  return v;
-}
 
 // Products, squares, small multiples and halves of residues modulo n
 // against GMP, with R as mont says.

@@ -1,0 +1,344 @@
+// The elliptic curve method: Suyama curves, ladder stage 1, baby-step
+// giant-step stage 2, curves on several threads.
+#include "ecm.h"
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "natural_arithmetic.h"
+#include "prime_range.h"
+#include "veltrum/montgomery.hpp"
+
+namespace veltrum {
+namespace {
+
+using Residue = Montgomery::Residue;
+
+constexpr uint64_t kGiantStep = 2310;  // 2 * 3 * 5 * 7 * 11
+constexpr uint64_t kMaxB2 = 10000000000ull;
+
+// About the expected number of curves for a factor of each size with B2 =
+// 100 B1, from Dickman's function (checked for one 20-digit prime against
+// the group orders PARI/GP computes for sigma = 6 to 305: 1 curve in 300
+// at B1 = 11000, and this code found that one).
+const EcmLevel kLevels[] = {
+    {15, 2000, 30},         {20, 11000, 200},       {25, 50000, 500},      {30, 250000, 1200},
+    {35, 1000000, 3000},    {40, 3000000, 7000},    {45, 11000000, 15000}, {50, 43000000, 25000},
+    {55, 110000000, 40000}, {60, 260000000, 60000},
+};
+
+// Which pairs (m, j) of the giant steps m D and the baby steps j have a
+// prime m D + j or m D - j in (b1, b2]: one bit per baby step per giant
+// step.
+struct Stage2Plan {
+  uint64_t b1 = 0, b2 = 0;
+  uint64_t first_giant = 0, giants = 0;
+  std::vector<uint32_t> babies;  // the odd j < D / 2 prime to D
+  size_t words = 0;              // 64-bit words per giant step
+  std::vector<uint64_t> masks;
+};
+
+uint64_t GcdU64(uint64_t a, uint64_t b) {
+  while (b != 0) {
+    uint64_t t = a % b;
+    a = b;
+    b = t;
+  }
+  return a;
+}
+
+std::shared_ptr<const Stage2Plan> MakePlan(uint64_t b1, uint64_t b2) {
+  auto plan = std::make_shared<Stage2Plan>();
+  plan->b1 = b1;
+  plan->b2 = b2;
+  std::vector<int> index(kGiantStep / 2 + 1, -1);
+  for (uint32_t j = 1; j < kGiantStep / 2; j += 2) {
+    if (GcdU64(j, kGiantStep) != 1) continue;
+    index[j] = static_cast<int>(plan->babies.size());
+    plan->babies.push_back(j);
+  }
+  plan->words = (plan->babies.size() + 63) / 64;
+  plan->first_giant = std::max<uint64_t>(1, (b1 + kGiantStep / 2) / kGiantStep);
+  const uint64_t last = (b2 + kGiantStep / 2) / kGiantStep;
+  plan->giants = last >= plan->first_giant ? last - plan->first_giant + 1 : 0;
+  plan->masks.assign(plan->giants * plan->words, 0);
+  ForEachPrime(b1 + 1, b2 + 1, [&](uint64_t p) {
+    const uint64_t m = (p + kGiantStep / 2) / kGiantStep;
+    if (m < plan->first_giant) return true;
+    const uint64_t j = p > m * kGiantStep ? p - m * kGiantStep : m * kGiantStep - p;
+    const int i = index[j];
+    if (i >= 0) {
+      plan->masks[(m - plan->first_giant) * plan->words + static_cast<size_t>(i) / 64] |=
+          uint64_t{1} << (i % 64);
+    }
+    return true;
+  });
+  return plan;
+}
+
+// The plan of the bounds last asked for, made once and shared by the
+// threads (levels ascend, so one is kept).
+std::shared_ptr<const Stage2Plan> PlanFor(uint64_t b1, uint64_t b2) {
+  static std::mutex mutex;
+  static std::shared_ptr<const Stage2Plan> last;
+  std::lock_guard<std::mutex> lock(mutex);
+  if (!last || last->b1 != b1 || last->b2 != b2) last = MakePlan(b1, b2);
+  return last;
+}
+
+struct Point {
+  Residue x, z;
+};
+
+// One curve's arithmetic modulo n, with its scratch residues.
+class Curve {
+ public:
+  Curve(const Montgomery& mont, const Natural& n) : mont_(mont), n_(n) {
+    plain_one_ = mont.Zero();
+    plain_one_[0] = 1;
+  }
+
+  Residue ToResidue(const Natural& value) const {
+    Residue r = Mod(ShiftLeft(Mod(value, n_), mont_.RBits()), n_);
+    r.resize(mont_.Size(), 0);
+    return r;
+  }
+  Natural ToNatural(const Residue& r) const {
+    Residue v;
+    mont_.Mul(v, r, plain_one_);
+    Normalize(v);
+    return v;
+  }
+  // gcd(r, n) when it is a proper factor.
+  bool ProperFactor(const Residue& r, Natural* factor) const {
+    Natural g = Gcd(ToNatural(r), n_);
+    if (Compare(g, FromU64(1)) == 0 || Compare(g, n_) == 0) return false;
+    *factor = std::move(g);
+    return true;
+  }
+
+  // r = 1 / a; false when a is not invertible (then `found` says whether
+  // `factor` holds a proper factor).
+  bool Invert(const Residue& a, Residue* r, Natural* factor, bool* found) const {
+    Natural inverse;
+    if (!ModInverse(ToNatural(a), n_, &inverse)) {
+      *found = ProperFactor(a, factor);
+      return false;
+    }
+    *r = ToResidue(inverse);
+    return true;
+  }
+
+  // Suyama's curve for sigma: the starting point and (A + 2) / 4. False
+  // when the inversion fails (then `factor` may hold a proper factor).
+  bool Start(uint64_t sigma, Point* p, Natural* factor, bool* found) {
+    const Residue u = ToResidue(FromU64(sigma * sigma - 5)), v = ToResidue(FromU64(4 * sigma));
+    Residue u3, v3, t, numerator, denominator;
+    mont_.Sqr(t, u);
+    mont_.Mul(u3, t, u);
+    mont_.Sqr(t, v);
+    mont_.Mul(v3, t, v);
+    p->x = u3;
+    p->z = v3;
+    mont_.Sub(t, v, u);  // (v - u)^3 (3u + v)
+    mont_.Sqr(numerator, t);
+    mont_.Mul(numerator, numerator, t);
+    mont_.MulSmall(t, u, 3);
+    mont_.Add(t, t, v);
+    mont_.Mul(numerator, numerator, t);
+    mont_.Mul(denominator, u3, v);  // 16 u^3 v
+    mont_.MulSmall(denominator, denominator, 16);
+    if (!Invert(denominator, &t, factor, found)) return false;
+    mont_.Mul(a24_, numerator, t);
+    return true;
+  }
+
+  // r = 2p; r may be p.
+  void Double(Point& r, const Point& p) {
+    mont_.Add(t1_, p.x, p.z);
+    mont_.Sqr(t1_, t1_);
+    mont_.Sub(t2_, p.x, p.z);
+    mont_.Sqr(t2_, t2_);
+    mont_.Mul(r.x, t1_, t2_);
+    mont_.Sub(t3_, t1_, t2_);
+    mont_.Mul(t4_, a24_, t3_);
+    mont_.Add(t4_, t4_, t2_);
+    mont_.Mul(r.z, t3_, t4_);
+  }
+  // r = p + q given diff = p - q; r may be p or q, not diff.
+  void Add(Point& r, const Point& p, const Point& q, const Point& diff) {
+    mont_.Sub(t1_, p.x, p.z);
+    mont_.Add(t2_, q.x, q.z);
+    mont_.Mul(t1_, t1_, t2_);
+    mont_.Add(t2_, p.x, p.z);
+    mont_.Sub(t3_, q.x, q.z);
+    mont_.Mul(t2_, t2_, t3_);
+    mont_.Add(t3_, t1_, t2_);
+    mont_.Sqr(t3_, t3_);
+    mont_.Sub(t4_, t1_, t2_);
+    mont_.Sqr(t4_, t4_);
+    mont_.Mul(r.x, diff.z, t3_);
+    mont_.Mul(r.z, diff.x, t4_);
+  }
+  // p = k p for k >= 1, by the Montgomery ladder.
+  void Multiply(Point& p, uint64_t k) {
+    if (k == 1) return;
+    Point r0 = p, r1;
+    Double(r1, p);
+    int top = 63;
+    while ((k >> top & 1) == 0)
+      --top;
+    for (int bit = top - 1; bit >= 0; --bit) {
+      if ((k >> bit & 1) != 0) {
+        Add(r0, r0, r1, p);
+        Double(r1, r1);
+      } else {
+        Add(r1, r0, r1, p);
+        Double(r0, r0);
+      }
+    }
+    p = std::move(r0);
+  }
+
+  const Montgomery& mont() const { return mont_; }
+
+ private:
+  const Montgomery& mont_;
+  const Natural& n_;
+  Residue plain_one_, a24_, t1_, t2_, t3_, t4_;
+};
+
+// Multiplies p by every prime power up to b1; false when the budget ran out.
+bool StageOne(Curve& curve, Point& p, uint64_t b1, const std::function<bool()>& stopped) {
+  unsigned since_check = 0;
+  return ForEachPrime(2, b1 + 1, [&](uint64_t prime) {
+    uint64_t power = prime;
+    while (power <= b1 / prime)
+      power *= prime;
+    curve.Multiply(p, power);
+    if (++since_check == 64) {
+      since_check = 0;
+      if (stopped()) return false;
+    }
+    return true;
+  });
+}
+
+// Baby-step giant-step continuation; true when the product of the
+// differences has a proper factor in common with n.
+bool StageTwo(Curve& curve, const Point& q, const Stage2Plan& plan, Natural* factor,
+              const std::function<bool()>& stopped) {
+  const Montgomery& mont = curve.mont();
+  // Odd multiples jQ up to D / 2: (j + 2)Q = jQ + 2Q with difference (j - 2)Q.
+  Point twice, previous = q, current = q, next;
+  curve.Double(twice, q);
+  std::vector<Point> babies;
+  babies.reserve(plan.babies.size());
+  for (uint32_t j = 1; j < kGiantStep / 2; j += 2) {
+    if (babies.size() < plan.babies.size() && plan.babies[babies.size()] == j)
+      babies.push_back(current);
+    curve.Add(next, current, twice, previous);
+    previous = std::move(current);
+    current = std::move(next);
+  }
+  // Simultaneous inversion of the babies' Z: x_i = X_i / (Z_0 ... Z_i) *
+  // (Z_0 ... Z_(i-1)).
+  std::vector<Residue> prefix(babies.size()), xs(babies.size());
+  Residue running = mont.One(), inverse;
+  for (size_t i = 0; i < babies.size(); ++i) {
+    mont.Mul(running, running, babies[i].z);
+    prefix[i] = running;
+  }
+  bool found = false;
+  if (!curve.Invert(running, &inverse, factor, &found)) return found;
+  for (size_t i = babies.size(); i-- > 1;) {
+    mont.Mul(xs[i], babies[i].x, inverse);
+    mont.Mul(xs[i], xs[i], prefix[i - 1]);
+    mont.Mul(inverse, inverse, babies[i].z);
+  }
+  mont.Mul(xs[0], babies[0].x, inverse);
+  // Giant steps mDQ from the first one on: (m + 2)DQ = (m + 1)DQ + DQ with
+  // difference mDQ.
+  Point step = q;
+  curve.Multiply(step, kGiantStep);
+  Point at = step, after = step, beyond;
+  curve.Multiply(at, plan.first_giant);
+  curve.Multiply(after, plan.first_giant + 1);
+  Residue product = mont.One(), t;
+  for (uint64_t g = 0; g < plan.giants; ++g) {
+    const uint64_t* mask = &plan.masks[g * plan.words];
+    for (size_t w = 0; w < plan.words; ++w) {
+      for (uint64_t bits = mask[w]; bits != 0; bits &= bits - 1) {
+        const size_t i = w * 64 + static_cast<size_t>(__builtin_ctzll(bits));
+        mont.Mul(t, xs[i], at.z);
+        mont.Sub(t, at.x, t);
+        mont.Mul(product, product, t);
+      }
+    }
+    if (g % 256 == 255 && stopped()) return false;
+    curve.Add(beyond, after, step, at);
+    at = std::move(after);
+    after = std::move(beyond);
+  }
+  return curve.ProperFactor(product, factor);
+}
+
+// One curve: true with a proper factor.
+bool RunCurve(Curve& curve, uint64_t sigma, const Stage2Plan& plan, Natural* factor,
+              const std::function<bool()>& stopped) {
+  Point p;
+  bool found = false;
+  if (!curve.Start(sigma, &p, factor, &found)) return found;
+  if (!StageOne(curve, p, plan.b1, stopped)) return false;
+  if (curve.ProperFactor(p.z, factor)) return true;
+  if (Montgomery::IsZero(p.z)) return false;  // the whole group order divides: try another curve
+  return StageTwo(curve, p, plan, factor, stopped);
+}
+
+}  // namespace
+
+const EcmLevel* EcmLevels(size_t* count) {
+  *count = sizeof kLevels / sizeof kLevels[0];
+  return kLevels;
+}
+
+bool EcmFactor(const Natural& n, uint64_t b1, uint64_t first_curve, unsigned curves,
+               const FactorBudget& budget, Natural* factor, unsigned* curves_run) {
+  const std::shared_ptr<const Stage2Plan> plan = PlanFor(b1, std::min(100 * b1, kMaxB2));
+  std::atomic<uint64_t> next{0};
+  std::atomic<unsigned> done{0};
+  std::atomic<bool> found{false};
+  std::mutex mutex;
+  const std::function<bool()> stopped = [&] {
+    return found.load(std::memory_order_relaxed) || budget.Exhausted();
+  };
+  auto worker = [&] {
+    const Montgomery mont(n);
+    Curve curve(mont, n);
+    for (uint64_t i = next++; i < curves && !stopped(); i = next++) {
+      Natural f;
+      const bool split = RunCurve(curve, 6 + first_curve + i, *plan, &f, stopped);
+      if (split) {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!found.exchange(true)) *factor = std::move(f);
+      }
+      if (split || !stopped()) ++done;
+    }
+  };
+  const unsigned threads = std::max(1u, std::min(budget.threads, curves));
+  std::vector<std::thread> helpers;
+  for (unsigned i = 1; i < threads; ++i)
+    helpers.emplace_back(worker);
+  worker();
+  for (std::thread& helper : helpers)
+    helper.join();
+  if (curves_run != nullptr) *curves_run = done.load();
+  return found.load();
+}
+
+}  // namespace veltrum

@@ -1,0 +1,45 @@
+// The relations of the quadratic sieve and their store. A relation says
+// X^2 = (product of primes) mod n: X is a product of values A x + B, and the
+// primes are matrix columns (0 for the sign -1, 1 + i for the i-th prime of
+// the factor base) with repetition, times large primes squared. A partial
+// relation has one prime L above the factor base (the large-prime
+// variation, Lenstra and Manasse 1990); two partials with the same L
+// multiply to a relation with L^2, which counts like a full one. Each
+// partial is joined with the first one stored for its L (its cycles are
+// those pairs). Duplicates (the same A x + B found twice) are dropped.
+// Cost: O(log R) per relation added for R stored; memory: the relations.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+#include "veltrum/natural.hpp"
+
+namespace veltrum {
+
+struct SiqsRelation {
+  std::vector<Natural> roots;            // |A x + B| of each sieve relation in it
+  std::vector<uint32_t> columns;         // with repetition
+  std::vector<uint32_t> squared_primes;  // large primes whose square divides the product
+  uint32_t large_prime = 1;              // a partial's prime above the base, else 1
+};
+
+class SiqsRelationStore {
+ public:
+  // Adds a full relation or a partial (large_prime > 1).
+  void Add(SiqsRelation relation);
+  // Full relations, and those joined from two partials.
+  const std::vector<SiqsRelation>& Complete() const { return complete_; }
+  size_t PartialCount() const { return partials_.size(); }
+  size_t JoinedCount() const { return joined_; }
+
+ private:
+  std::vector<SiqsRelation> complete_;
+  std::unordered_map<uint32_t, SiqsRelation> partials_;
+  std::set<Natural> seen_;
+  size_t joined_ = 0;
+};
+
+}  // namespace veltrum

@@ -1,0 +1,125 @@
+// Block sieve with buckets for the large primes of the quadratic sieve.
+#include "siqs_sieve.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace veltrum {
+
+namespace {
+
+constexpr uint32_t kOffsetBits = 15;
+static_assert(kSiqsBlockBytes == 1u << kOffsetBits, "a bucket entry holds a block offset");
+// Bucket entries hold the prime's index in the remaining 17 bits.
+constexpr uint32_t kMaxFactorBase = 1u << (32 - kOffsetBits);
+// The logarithms are scaled so that the largest |Q| is this many units: the
+// byte that starts at 128 - threshold cannot wrap past 255.
+constexpr double kLargestLogUnits = 100;
+constexpr uint64_t kTopBits = 0x8080808080808080ull;
+
+}  // namespace
+
+SiqsSieve::SiqsSieve(const SiqsFactorBase& base, uint32_t blocks_per_side, double threshold_bits,
+                     double largest_log2)
+    : base_(base),
+      logs_(base.Size()),
+      sieve_(size_t{2} * blocks_per_side * kSiqsBlockBytes),
+      next1_(base.Size()),
+      next2_(base.Size()),
+      buckets_(2 * blocks_per_side) {
+  double scale = std::min(1.0, kLargestLogUnits / largest_log2);
+  for (uint32_t i = 0; i < base.Size(); ++i)
+    logs_[i] = static_cast<uint8_t>(std::lround(std::log2(base.Prime(i)) * scale));
+  long threshold = std::clamp<long>(std::lround(threshold_bits * scale), 1, 127);
+  start_value_ = static_cast<uint8_t>(128 - threshold);
+  const std::vector<uint32_t>& primes = base.Primes();
+  first_bucket_ = static_cast<uint32_t>(
+      std::lower_bound(primes.begin(), primes.end(), kSiqsBlockBytes) - primes.begin());
+  first_bucket_ = std::min(first_bucket_, kMaxFactorBase);
+}
+
+const std::vector<uint32_t>& SiqsSieve::Run(const SiqsPolynomial& poly) {
+  for (uint32_t i = 0; i < first_bucket_; ++i) {
+    next1_[i] = poly.Root1(i);
+    next2_[i] = poly.Root2(i);
+  }
+  FillBuckets(poly);
+  candidates_.clear();
+  for (uint32_t block = 0; block < buckets_.size(); ++block) {
+    std::memset(&sieve_[size_t{block} * kSiqsBlockBytes], start_value_, kSiqsBlockBytes);
+    SieveMediumPrimes(poly, block);
+    SieveBucket(block);
+    CollectCandidates(block);
+  }
+  return candidates_;
+}
+
+void SiqsSieve::FillBuckets(const SiqsPolynomial& poly) {
+  for (std::vector<uint32_t>& bucket : buckets_)
+    bucket.clear();
+  uint32_t length = Length();
+  uint32_t end = std::min(base_.Size(), kMaxFactorBase);
+  for (uint32_t i = first_bucket_; i < end; ++i) {
+    if (!poly.Sieved(i)) continue;
+    uint32_t p = base_.Prime(i), tag = i << kOffsetBits;
+    for (uint32_t pos = poly.Root1(i); pos < length; pos += p)
+      buckets_[pos >> kOffsetBits].push_back(tag | (pos & (kSiqsBlockBytes - 1)));
+    for (uint32_t pos = poly.Root2(i); pos < length; pos += p)
+      buckets_[pos >> kOffsetBits].push_back(tag | (pos & (kSiqsBlockBytes - 1)));
+  }
+}
+
+void SiqsSieve::SieveMediumPrimes(const SiqsPolynomial& poly, uint32_t block) {
+  uint8_t* sieve = sieve_.data();
+  uint32_t end = (block + 1) * kSiqsBlockBytes;
+  for (uint32_t i = 0; i < first_bucket_; ++i) {
+    if (!poly.Sieved(i)) continue;
+    uint32_t p = base_.Prime(i);
+    uint8_t log = logs_[i];
+    uint32_t pos1 = next1_[i], pos2 = next2_[i];
+    // Both roots in step while both stay inside the block.
+    uint32_t high = std::max(pos1, pos2), low = std::min(pos1, pos2);
+    uint32_t gap = high - low;
+    while (high < end) {
+      sieve[high - gap] += log;
+      sieve[high] += log;
+      high += p;
+    }
+    low = high - gap;
+    if (low < end) {
+      sieve[low] += log;
+      low += p;
+    }
+    next1_[i] = low;
+    next2_[i] = high;
+  }
+}
+
+void SiqsSieve::SieveBucket(uint32_t block) {
+  uint8_t* sieve = &sieve_[size_t{block} * kSiqsBlockBytes];
+  for (uint32_t entry : buckets_[block])
+    sieve[entry & (kSiqsBlockBytes - 1)] += logs_[entry >> kOffsetBits];
+}
+
+void SiqsSieve::CollectCandidates(uint32_t block) {
+  uint32_t start = block * kSiqsBlockBytes;
+  const uint8_t* sieve = &sieve_[start];
+  for (uint32_t offset = 0; offset < kSiqsBlockBytes; offset += 8) {
+    uint64_t word;
+    std::memcpy(&word, sieve + offset, 8);
+    if ((word & kTopBits) == 0) continue;
+    for (uint32_t j = 0; j < 8; ++j) {
+      if (sieve[offset + j] & 0x80) candidates_.push_back(start + offset + j);
+    }
+  }
+}
+
+void SiqsSieve::LargePrimesAt(uint32_t pos, std::vector<uint32_t>* indices) const {
+  uint32_t offset = pos & (kSiqsBlockBytes - 1);
+  for (uint32_t entry : buckets_[pos >> kOffsetBits]) {
+    if ((entry & (kSiqsBlockBytes - 1)) == offset) indices->push_back(entry >> kOffsetBits);
+  }
+}
+
+}  // namespace veltrum

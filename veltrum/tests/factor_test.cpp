@@ -1,0 +1,256 @@
+// Factoring: each method on its own, then the whole factorization, on
+// products of primes made by GMP (mpz_nextprime from seeded random
+// numbers), so the expected answer is known without asking an oracle to
+// factor; GMP's primality test checks the word-sized primality test.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ecm.h"
+#include "natural_arithmetic.h"
+#include "natural_mpz.h"
+#include "pollard_rho.h"
+#include "prime_range.h"
+#include "test_support.h"
+#include "veltrum/factorization.hpp"
+#include "word_factor.h"
+
+namespace veltrum::test {
+namespace {
+
+mpz_class NextPrime(const mpz_class& n) {
+  mpz_class p;
+  mpz_nextprime(p.get_mpz_t(), n.get_mpz_t());
+  return p;
+}
+
+mpz_class RandomPrime(std::mt19937_64& rng, unsigned digits) {
+  return NextPrime(RandomDigits(rng, digits));
+}
+
+uint64_t ToU64Value(const mpz_class& v) {
+  return static_cast<uint64_t>(mpz_class(v >> 32).get_ui()) << 32 |
+         mpz_class(v & 0xffffffffu).get_ui();
+}
+
+std::string Text(const std::vector<mpz_class>& list) {
+  std::string text;
+  for (const mpz_class& v : list)
+    text += v.get_str() + " ";
+  return text;
+}
+
+// Factors the product of `primes` and compares the sorted lists.
+void ExpectFactors(std::vector<mpz_class> primes, unsigned threads = 1) {
+  mpz_class n = 1;
+  for (const mpz_class& p : primes)
+    n *= p;
+  std::sort(primes.begin(), primes.end());
+  FactorBudget budget;
+  budget.threads = threads;
+  const Factorization f = Factor(ToNat(n), budget);
+  std::vector<mpz_class> found;
+  for (const Natural& p : f.primes)
+    found.push_back(ToMpz(p));
+  EXPECT_TRUE(f.composites.empty()) << n;
+  EXPECT_EQ(Text(found), Text(primes)) << "n = " << n << " (" << f.methods << ")";
+}
+
+TEST(VeltrumFactorWords, PrimalityMatchesGmp) {
+  VELTRUM_TRACE_SEED();
+  std::mt19937_64 rng = SeededRandom("FactorWordsPrimality");
+  // Strong pseudoprimes to several bases and Carmichael numbers.
+  const uint64_t hard[] = {2047,
+                           3215031751ull,
+                           2152302898747ull,
+                           3474749660383ull,
+                           341550071728321ull,
+                           3825123056546413051ull,
+                           561,
+                           41041,
+                           825265,
+                           321197185,
+                           18446744073709551557ull,
+                           18446744073709551615ull,
+                           4759123141ull,
+                           1122004669633ull,
+                           0,
+                           1,
+                           2,
+                           3,
+                           4};
+  for (uint64_t n : hard) {
+    const mpz_class v = mpz_class(std::to_string(n));
+    EXPECT_EQ(IsPrimeU64(n), mpz_probab_prime_p(v.get_mpz_t(), 30) != 0) << n;
+  }
+  for (int i = 0; i < 200000; ++i) {
+    const uint64_t n = rng() >> (rng() % 64) | 1;
+    const mpz_class v = mpz_class(std::to_string(n));
+    ASSERT_EQ(IsPrimeU64(n), mpz_probab_prime_p(v.get_mpz_t(), 30) != 0) << n;
+  }
+}
+
+TEST(VeltrumFactorWords, FactorsOfWordsMultiplyBackToPrimes) {
+  VELTRUM_TRACE_SEED();
+  std::mt19937_64 rng = SeededRandom("FactorWords");
+  for (int i = 0; i < 3000; ++i) {
+    uint64_t n = rng() >> (rng() % 63);
+    if (i % 3 == 0) {  // two primes of about 32 bits, the slowest case for rho
+      const uint64_t p = ToU64Value(NextPrime(mpz_class(std::to_string(rng() >> 33))));
+      const uint64_t q = ToU64Value(NextPrime(mpz_class(std::to_string(rng() >> 32))));
+      n = p * q;
+      if (n / q != p) continue;
+    }
+    if (n < 2) continue;
+    std::vector<uint64_t> primes;
+    FactorU64(n, &primes);
+    mpz_class product = 1;
+    for (size_t j = 0; j < primes.size(); ++j) {
+      ASSERT_TRUE(IsPrimeU64(primes[j])) << n;
+      ASSERT_TRUE(j == 0 || primes[j - 1] <= primes[j]) << n;
+      product *= mpz_class(std::to_string(primes[j]));
+    }
+    ASSERT_EQ(product, mpz_class(std::to_string(n)));
+  }
+}
+
+TEST(VeltrumFactorMethods, PrimeRangesMatchGmp) {
+  const std::pair<uint64_t, uint64_t> ranges[] = {
+      {0, 100},
+      {1, 3},
+      {2, 3},
+      {1000, 2000},
+      {4194000, 4200000},
+      {1000000007ull, 1000600000ull},
+      {(uint64_t{1} << 40) - 100000, (uint64_t{1} << 40) + 1000}};
+  for (auto [low, high] : ranges) {
+    std::vector<uint64_t> ours;
+    ForEachPrime(low, high, [&](uint64_t p) {
+      ours.push_back(p);
+      return true;
+    });
+    size_t i = 0;
+    for (mpz_class p = NextPrime(mpz_class(std::to_string(low)) - 1);
+         p < mpz_class(std::to_string(high)); p = NextPrime(p), ++i) {
+      ASSERT_LT(i, ours.size()) << low << ".." << high;
+      ASSERT_EQ(mpz_class(std::to_string(ours[i])), p) << low << ".." << high;
+    }
+    EXPECT_EQ(i, ours.size()) << low << ".." << high;
+  }
+}
+
+TEST(VeltrumFactorMethods, RhoAndEcmFindFactorsOfTheirSize) {
+  VELTRUM_TRACE_SEED();
+  std::mt19937_64 rng = SeededRandom("FactorMethods");
+  FactorBudget budget;
+  for (int i = 0; i < 4; ++i) {
+    const mpz_class p = RandomPrime(rng, 9), q = RandomPrime(rng, 40 + 30 * i);
+    const mpz_class n = p * q;
+    Natural factor;
+    ASSERT_TRUE(PollardBrentRho(ToNat(n), 1, 1u << 18, budget, &factor)) << n;
+    EXPECT_EQ(n % ToMpz(factor), 0);
+    EXPECT_TRUE(ToMpz(factor) != 1 && ToMpz(factor) != n);
+  }
+  for (unsigned threads : {1u, 2u}) {
+    const mpz_class p = RandomPrime(rng, 15), q = RandomPrime(rng, 60);
+    const mpz_class n = p * q;
+    Natural factor;
+    unsigned run = 0;
+    FactorBudget on_threads;
+    on_threads.threads = threads;
+    ASSERT_TRUE(EcmFactor(ToNat(n), 2000, 0, 400, on_threads, &factor, &run)) << n;
+    EXPECT_EQ(ToMpz(factor), p) << n;
+    EXPECT_GT(run, 0u);
+  }
+}
+
+TEST(VeltrumFactor, HardInputs) {
+  VELTRUM_TRACE_SEED();
+  std::mt19937_64 rng = SeededRandom("FactorHardInputs");
+  ExpectFactors({});
+  ExpectFactors({2});
+  ExpectFactors({2, 2, 3});
+  // Carmichael numbers and strong pseudoprimes to many bases.
+  ExpectFactors({7, 13, 19, 37, 73});
+  ExpectFactors({mpz_class("1303"), mpz_class("16927"), mpz_class("157543")});
+  // 3825123056546413051, a strong pseudoprime to the bases 2 to 37.
+  ExpectFactors({mpz_class("149491"), mpz_class("747451"), mpz_class("34233211")});
+  // Prime powers: a large prime to a large power, a small one to a huge power.
+  {
+    const mpz_class p = RandomPrime(rng, 40);
+    ExpectFactors(std::vector<mpz_class>(7, p));
+    ExpectFactors(std::vector<mpz_class>(400, 3));
+    ExpectFactors({p, p, RandomPrime(rng, 9)});
+  }
+  // Many small primes, and 10^1023.
+  {
+    std::vector<mpz_class> primes;
+    for (mpz_class p = 2; primes.size() < 300; p = NextPrime(p))
+      primes.push_back(p);
+    ExpectFactors(primes);
+    std::vector<mpz_class> tens(1023, 2);
+    tens.insert(tens.end(), 1023, 5);
+    ExpectFactors(tens);
+  }
+  // 1024 digits: small factors and a large prime cofactor; a 20-digit
+  // factor times a large prime.
+  {
+    std::vector<mpz_class> primes = {3, 3, 7, 1000003, RandomPrime(rng, 1000)};
+    ExpectFactors(primes);
+    ExpectFactors({RandomPrime(rng, 12), RandomPrime(rng, 100)});
+  }
+}
+
+// ECM's own size: a 20-digit factor of a 65-digit number, on two threads
+// (a few hundred curves; its time varies with the luck of the curves).
+TEST(VeltrumFactor, TwentyDigitFactor) {
+  VELTRUM_TRACE_SEED();
+  std::mt19937_64 rng = SeededRandom("FactorTwentyDigits");
+  ExpectFactors({RandomPrime(rng, 20), RandomPrime(rng, 45)}, 2);
+}
+
+TEST(VeltrumFactor, RandomProductsOfKnownPrimes) {
+  VELTRUM_TRACE_SEED();
+  std::mt19937_64 rng = SeededRandom("FactorRandomProducts");
+  for (int i = 0; i < 30; ++i) {
+    std::vector<mpz_class> primes;
+    const int count = 1 + static_cast<int>(rng() % 5);
+    for (int j = 0; j < count; ++j) {
+      const unsigned digits = 1 + static_cast<unsigned>(rng() % (j == 0 ? 60 : 14));
+      primes.push_back(RandomPrime(rng, digits));
+      if (rng() % 4 == 0) primes.push_back(primes.back());
+    }
+    ExpectFactors(primes, 1 + i % 2);
+  }
+}
+
+TEST(VeltrumFactor, BudgetLeavesCompositesWhoseProductIsN) {
+  VELTRUM_TRACE_SEED();
+  std::mt19937_64 rng = SeededRandom("FactorBudget");
+  const mpz_class p = RandomPrime(rng, 30), q = RandomPrime(rng, 31);
+  const mpz_class n = 4 * 1000003 * p * q;
+  std::atomic<bool> stop{true};
+  FactorBudget budget;
+  budget.stop = &stop;
+  const Factorization f = Factor(ToNat(n), budget);
+  mpz_class product = 1;
+  for (const Natural& v : f.primes)
+    product *= ToMpz(v);
+  ASSERT_EQ(f.composites.size(), 1u);
+  EXPECT_EQ(ToMpz(f.composites[0]), p * q);
+  EXPECT_EQ(product * p * q, n);
+  budget.stop = nullptr;
+  budget.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+  const auto start = std::chrono::steady_clock::now();
+  const Factorization g = Factor(ToNat(p * q), budget);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_EQ(g.composites.size(), 1u);
+}
+
+}  // namespace
+}  // namespace veltrum::test
