@@ -1,11 +1,12 @@
 // The standard streams on Windows (see standard_streams.h): standard output
 // and error written to their handles with WriteFile, line feeds as CR LF;
 // standard input read through the C runtime's descriptor, which the program
-// set to binary mode. A write converts at most kChunkBytes of the caller's
-// text at a time into a buffer of its own and writes that buffer whole, so
-// the caller learns exactly which of its bytes are out. Handles block, so
-// nothing waits for readiness. A standard output that is a file of its own
-// is cut back with SetFilePointerEx and SetEndOfFile.
+// set to binary mode (a missing standard input reads as empty). A write
+// converts at most kChunkBytes of the caller's text at a time into a buffer
+// of its own and writes that buffer whole, so the caller learns exactly
+// which of its bytes are out. Handles block, so nothing waits for
+// readiness. A standard output that is a file of its own is cut back with
+// SetFilePointerEx and SetEndOfFile.
 #include <windows.h>
 // windows.h first: io.h's declarations want its types on mingw-w64.
 #include <errno.h>
@@ -87,6 +88,9 @@ ssize_t ReadSome(int fd, char* buffer, size_t length) {
   for (;;) {
     const int n = _read(fd, buffer, asked);
     if (n < 0 && errno == EINTR) continue;
+    // A process started without standard input reads it as empty, as a
+    // closed descriptor 0 on Linux reads /dev/null.
+    if (n < 0 && fd == 0 && !IsHandle(GetStdHandle(STD_INPUT_HANDLE))) return 0;
     return n;
   }
 }

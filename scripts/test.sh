@@ -65,7 +65,8 @@ echo "== Windows command line: its own tests and the command-line tests under 64
 wine64_start build-win64
 ctest --test-dir build-win64 --output-on-failure
 cmake -S . -B build -DTARAVEL_WINDOWS_CLI="$PWD/build-win64/taravel.exe" >/dev/null
-cmake --build build -j "$jobs" --target windows_cli_tests windows_large_number_tests
+cmake --build build -j "$jobs" --target windows_cli_tests windows_large_number_tests \
+  windows_factor_command_tests
 ctest --test-dir build -L windows -j "$jobs" --output-on-failure
 bash scripts/test-packages.sh zip64
 wine_stop

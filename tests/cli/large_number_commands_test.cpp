@@ -20,6 +20,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -364,10 +365,13 @@ TEST_F(LargeNumberProgram, CommandsOnArguments) {
        "1427247692705959880439315947500961989719490597\n"},
       // Signed operands: 8, 6 and 6 + 1 = 7.
       {"--is-prime '5-(0-3)' '(0-2)*(0-3)' '(0-2)*(0-3)+1'", "composite\ncomposite\nprime\n"},
-      // Standard input closed: an empty batch.
+      // Standard input closed: an empty batch. (Wine puts a file of its
+      // own at a closed descriptor 0, which the Windows program then
+      // cannot read: Linux only.)
       {"--next - <&-", ""},
   };
   for (auto [args, expected] : cases) {
+    if (kWindowsProgram && std::string_view(args).ends_with("<&-")) continue;
     SCOPED_TRACE(args);
     const Result result = Shell(std::string("\"$T\" ") + args);
     EXPECT_EQ(result.exitCode, 0) << result.err;
@@ -666,6 +670,10 @@ TEST_F(LargeNumberProgram, ClosedOutputAndInterruptedBatch) {
 // shared with standard error it cannot be cut. The same for every command
 // that writes lines.
 TEST_F(LargeNumberProgram, FullFileEndsWithAWholeLine) {
+  // Under Wine 8 the file-size limit ends Wine itself (SIGXFSZ), and with
+  // that signal ignored, or on a full file system, Wine refuses to shorten
+  // the file (SetEndOfFile fails): the Windows cut-back cannot be seen here.
+  if (kWindowsProgram) GTEST_SKIP() << "Wine cannot shorten a file at its size limit";
   struct Case {
     std::string command;  // writes far more than 64 KiB
     bool append;
@@ -737,7 +745,10 @@ TEST_F(LargeNumberProgram, KernelNoteEscapesTheEnvironment) {
       Shell("VELTRUM_KERNEL=\"$(printf '\\033[2J\\377')$(printf '%050d' 0)\" \"$T\" --next 10^100");
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.out, "1" + std::string(97, '0') + "267\n");
-  EXPECT_TRUE(result.err.starts_with("Veltrum: VELTRUM_KERNEL=\\x1B[2J\\xFF" +
+  // Windows hands the environment to a program through its code page, in
+  // which the byte 0xFF of no UTF-8 character has become '?'.
+  const std::string badByte = kWindowsProgram ? "?" : "\\xFF";
+  EXPECT_TRUE(result.err.starts_with("Veltrum: VELTRUM_KERNEL=\\x1B[2J" + badByte +
                                      std::string(35, '0') + "... is not portable"))
       << result.err;
   EXPECT_EQ(result.err.find('\033'), std::string::npos);
@@ -749,6 +760,9 @@ TEST_F(LargeNumberProgram, KernelNoteEscapesTheEnvironment) {
 // more, so the count may still be 0 when the line first shows; the signal
 // waits for a count). A short one shows only its result.
 TEST_F(LargeNumberProgram, LongSingleSearchShowsItsProgress) {
+  // Wine's console redraws the line character by character with escape
+  // sequences of its own, so the terminal's bytes cannot be read back.
+  if (kWindowsProgram) GTEST_SKIP() << "Wine's console rewrites what reaches the terminal";
   const Result result = Shell(
       "script -qec '\"'\"$T\"'\" --random 16384 & echo $! > pid; wait' /dev/null > terminal & "
       "i=0; while ! grep -Eq ' [1-9][0-9]* candidates tested, ' terminal && [ $i -lt 1000 ]; do "
