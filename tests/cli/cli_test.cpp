@@ -267,12 +267,10 @@ TEST_F(CommandLineProgram, FaultsLeaveTheFolderAsReported) {
       // (a listing written first would meet the file-size limit instead).
       {"a read-only earlier file, before a long listing",
        "echo earlier > 'P[1,100000000].txt'; " +
-           std::string(root && !kWindowsProgram
-                           ? "chmod 777 .; chown 65534 'P[1,100000000].txt'; "
-                           : "") +
+           std::string(root && !kWindowsProgram ? "chmod 777 .; chown 65534 'P[1,100000000].txt'; "
+                                                : "") +
            "chmod 444 'P[1,100000000].txt'; ulimit -f 128; " +
-           (root && !kWindowsProgram ? "setpriv --reuid=65534 --regid=65534 --clear-groups "
-                                     : "") +
+           (root && !kWindowsProgram ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "") +
            "\"$T\" 1 100000000 --file",
        1,
        WithReason("Can't create the file \"P[1,100000000].txt\" !", "Permission denied"),
