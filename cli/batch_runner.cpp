@@ -2,8 +2,6 @@
 // writer, under one mutex.
 #include "cli/batch_runner.h"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -100,7 +98,7 @@ void Work(const std::shared_ptr<Shared>& s) {
 void WriteNote(const char* note, size_t length) {
   size_t done = 0;
   while (done < length) {
-    const ssize_t n = WriteSome(STDERR_FILENO, note + done, length - done);
+    const ssize_t n = WriteSome(2, note + done, length - done);
     if (n <= 0) return;  // nowhere to say it
     done += static_cast<size_t>(n);
   }

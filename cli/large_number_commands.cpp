@@ -3,9 +3,6 @@
 // order (see large_number_commands.h).
 #include "cli/large_number_commands.h"
 
-#include <sched.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +17,7 @@
 #include "cli/factor_command.h"
 #include "cli/line_output.h"
 #include "cli/line_reader.h"
+#include "cli/process_setup.h"
 #include "cli/progress_line.h"
 #include "cli/stop_signals.h"
 #include "engine/engine_tables.h"
@@ -156,14 +154,6 @@ std::string SecondsText(std::chrono::steady_clock::duration elapsed) {
   return text;
 }
 
-unsigned ProcessorCount() {
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
-    return static_cast<unsigned>(CPU_COUNT(&set));
-  const unsigned n = std::thread::hardware_concurrency();
-  return n > 0 ? n : 1;
-}
-
 LargeNumberResult ComputeLargeNumber(LargeNumberCommand command, const Natural& n, unsigned threads,
                                      double timeout, std::atomic<uint64_t>* tested) {
   if (command == LargeNumberCommand::Factor) return FactorLargeNumber(n, threads, timeout);
@@ -289,7 +279,7 @@ int RunCommandLine(const LargeNumberCommandLine& line) {
   }
 
   CatchStopSignals();
-  LineOutput out(STDOUT_FILENO);
+  LineOutput out(1);
   BatchSource source;
   BatchWork work;
   unsigned workers = threads, searchThreads = 1;
@@ -336,7 +326,7 @@ int RunCommandLine(const LargeNumberCommandLine& line) {
       });
     };
   } else {
-    auto reader = std::make_shared<LineReader>(STDIN_FILENO);
+    auto reader = std::make_shared<LineReader>(0);
     uint64_t lineNumber = 0;
     bool failed = false;
     source = [reader, lineNumber, failed](BatchInput* input) mutable {

@@ -53,9 +53,6 @@ LargeNumberResult DrawRandomPrime(uint32_t bits, bool safe, unsigned threads,
 // "1.234567 s": a time in seconds with microseconds, as --verbose shows it.
 std::string SecondsText(std::chrono::steady_clock::duration elapsed);
 
-// The processors this process may run on (at least 1).
-unsigned ProcessorCount();
-
 // Runs the command line and returns the exit status; when stopped by a
 // signal or a closed standard output it ends the process itself.
 int RunLargeNumberCommandLine(const LargeNumberCommandLine& line);

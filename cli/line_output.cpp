@@ -1,7 +1,8 @@
-// Whole lines to standard output, gathered and written with write(2) (see
+// Whole lines to standard output, gathered and written in one go (see
 // line_output.h).
 #include "cli/line_output.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "cli/stop_signals.h"
@@ -34,13 +35,7 @@ bool LineOutput::Flush() {
       break;
     }
     done += static_cast<size_t>(n);
-    if (buffer_[done - 1] == '\n') {
-      whole = done;
-    } else {
-      const void* lastFeed = memrchr(buffer_.data(), '\n', done);
-      if (lastFeed)
-        whole = static_cast<size_t>(static_cast<const char*>(lastFeed) - buffer_.data()) + 1;
-    }
+    whole = WholeLinesEnd(buffer_.data(), done);
     // Stopped during the write: only the rest of the current line follows.
     if (StopSignal() != 0 && done < end && buffer_[done - 1] != '\n') {
       const void* lineEnd = std::memchr(buffer_.data() + done, '\n', end - done);
@@ -49,7 +44,9 @@ bool LineOutput::Flush() {
   }
   if (!failed_ && end < buffer_.size()) stopped_ = true;  // the rest is not to be written
   wholeBytes_ += whole;
-  if (failed_ && fd_ == 1) CutBackStandardOutput(start_, wholeBytes_);
+  if (kLineFeedsWiden)
+    wholeLines_ += static_cast<uint64_t>(std::count(buffer_.data(), buffer_.data() + whole, '\n'));
+  if (failed_ && fd_ == 1) CutBackStandardOutput(start_, wholeBytes_, wholeLines_);
   buffer_.clear();
   return !failed_ && !stopped_;
 }

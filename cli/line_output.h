@@ -1,5 +1,6 @@
 // Standard output of the large-number commands: whole lines only. Lines are
-// gathered in a buffer and written with write(2); when a stop signal comes
+// gathered in a buffer and written past the C library
+// (standard_streams.h); when a stop signal comes
 // in the middle of a write, the write goes on to the end of the line it is
 // in and no further, so the output ends after a whole line. When a write
 // fails (a full disk), standard output is cut back to the end of the last
@@ -33,6 +34,7 @@ class LineOutput {
   std::string buffer_;
   OutputStart start_;
   uint64_t wholeBytes_ = 0;  // bytes of whole lines written
+  uint64_t wholeLines_ = 0;  // and their line feeds, where each takes two bytes
   bool failed_ = false, stopped_ = false;
 };
 

@@ -17,10 +17,10 @@
 //                           the steps of a request for the progress line
 //   terminal_sink           the listing into its file and onto standard output
 //   progress_line           the line that shows a long request on a terminal
-//   process_setup           standard streams and signals
-//   standard_streams_posix  reads and writes that wait for streams left
-//                           non-blocking; a failed standard output cut back
-//                           to its last whole line
+//   process_setup           arguments, standard streams, signals, processors
+//   standard_streams        raw reads and writes of the standard streams,
+//                           waiting for streams left non-blocking; a failed
+//                           standard output cut back to its last whole line
 //   tuplets_command         MIN MAX --tuplets K: prime k-tuplets
 //   large_number_*, number_expression, batch_runner, line_reader,
 //   line_output, stop_signals   the large-number commands
@@ -98,6 +98,9 @@ int ShowHelpOrVersion(CommandLine::Action action) {
 
 int main(int argc, char** argv) {
   taravel::OccupyClosedStandardStreams();
+  taravel::Utf8Arguments arguments(argc, argv);
+  argc = arguments.count();
+  argv = arguments.values();
   using taravel::CommandLine;
   const CommandLine::Action asked = taravel::HelpOrVersionAsked(argc, argv);
   if (asked != CommandLine::Action::Error) return taravel::ShowHelpOrVersion(asked);

@@ -3,12 +3,13 @@
 #include "cli/progress_line.h"
 
 #include <signal.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 
+#include "cli/standard_streams.h"
 #include "generate/temporary_file.h"
 
 namespace taravel {
@@ -22,12 +23,12 @@ volatile sig_atomic_t s_progressShown = 0;
 
 void EraseProgressLine() {
   if (!s_progressShown) return;
-  const ssize_t written = write(STDERR_FILENO, "\r\033[K", 4);
-  (void)written;  // a handler can do nothing more about a failed write
+  // A handler can do nothing more about a failed write.
+  WriteAll(2, kEraseLine, std::strlen(kEraseLine));
 }
 
 ProgressLine::ProgressLine() {
-  if (isatty(STDERR_FILENO) != 1) return;
+  if (!StandardErrorIsTerminal()) return;
   try {
     thread_ = std::thread([this] { Run(); });
   } catch (const std::system_error&) {
@@ -42,7 +43,7 @@ void ProgressLine::Stop() {
   }
   wake_.notify_one();
   thread_.join();
-  if (shown_) std::fputs("\r\033[K", stderr);
+  if (shown_) std::fputs(kEraseLine, stderr);
   s_progressShown = 0;
 }
 
@@ -57,14 +58,15 @@ void ProgressLine::Run() {
     if (seconds < 1) continue;
     const uint64_t total = total_.load();
     if (const std::atomic<uint64_t>* count = count_.load())
-      std::fprintf(stderr, "\r\033[Ktaravel: %s ... %llu candidates tested, %lld s", phase_.load(),
-                   static_cast<unsigned long long>(count->load()), static_cast<long long>(seconds));
+      std::fprintf(stderr, "%staravel: %s ... %llu candidates tested, %lld s", kEraseLine,
+                   phase_.load(), static_cast<unsigned long long>(count->load()),
+                   static_cast<long long>(seconds));
     else if (total != 0)
-      std::fprintf(stderr, "\r\033[Ktaravel: %s ... %u%%, %lld s", phase_.load(),
+      std::fprintf(stderr, "%staravel: %s ... %u%%, %lld s", kEraseLine, phase_.load(),
                    static_cast<unsigned>(done_bytes_.load() * 100 / total),
                    static_cast<long long>(seconds));
     else
-      std::fprintf(stderr, "\r\033[Ktaravel: %s ... %lld s", phase_.load(),
+      std::fprintf(stderr, "%staravel: %s ... %lld s", kEraseLine, phase_.load(),
                    static_cast<long long>(seconds));
     shown_ = true;
     s_progressShown = 1;

@@ -1,5 +1,6 @@
 // The standard streams on POSIX systems (see standard_streams.h): poll(2)
-// for streams left non-blocking, fstat(2) and ftruncate(2) for the repair.
+// for streams left non-blocking, fstat(2) and ftruncate(2) for the repair,
+// isatty(3) for the terminal.
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -9,6 +10,8 @@
 #include "cli/standard_streams.h"
 
 namespace taravel {
+
+const char kEraseLine[] = "\r\033[K";
 
 namespace {
 
@@ -77,7 +80,7 @@ OutputStart MarkStandardOutput() {
   return start;
 }
 
-void CutBackStandardOutput(const OutputStart& start, uint64_t wholeBytes) {
+void CutBackStandardOutput(const OutputStart& start, uint64_t wholeBytes, uint64_t) {
   if (!start.repairable) return;
   uint64_t length = start.offset + wholeBytes;
   if (length < start.size) length = start.size;
@@ -85,6 +88,10 @@ void CutBackStandardOutput(const OutputStart& start, uint64_t wholeBytes) {
   if (fstat(STDOUT_FILENO, &now) != 0 || static_cast<uint64_t>(now.st_size) <= length) return;
   if (ftruncate(STDOUT_FILENO, static_cast<off_t>(length)) != 0) return;  // nothing more to do
   lseek(STDOUT_FILENO, static_cast<off_t>(length), SEEK_SET);
+}
+
+bool StandardErrorIsTerminal() {
+  return isatty(STDERR_FILENO) == 1;
 }
 
 }  // namespace taravel

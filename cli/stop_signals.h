@@ -4,6 +4,8 @@
 // once. SIGPIPE is ignored: a closed standard output fails the write (EPIPE)
 // and the command ends with a message instead; so is SIGXFSZ, for a write
 // beyond the file-size limit (EFBIG), which then ends as a full disk does.
+// On Windows the console's control events play the signals' part
+// (stop_signals_win32.cpp).
 #pragma once
 
 namespace taravel {

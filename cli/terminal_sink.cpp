@@ -2,8 +2,7 @@
 // (see terminal_sink.h).
 #include "cli/terminal_sink.h"
 
-#include <string.h>
-#include <unistd.h>
+#include <algorithm>
 
 #include "cli/standard_streams.h"
 
@@ -28,13 +27,14 @@ TerminalSink::TerminalSink(const char* name, bool toFile, bool toStdout, Listing
 // feed written; on failure cuts the output back to there.
 bool TerminalSink::Print(const char* text, size_t length) {
   while (length > 0) {
-    const ssize_t n = WriteSome(STDOUT_FILENO, text, length);
+    const ssize_t n = WriteSome(1, text, length);
     if (n < 0) {
-      CutBackStandardOutput(printStart_, wholeBytes_);
+      CutBackStandardOutput(printStart_, wholeBytes_, wholeLines_);
       return false;
     }
-    const void* feed = memrchr(text, '\n', static_cast<size_t>(n));
-    if (feed) wholeBytes_ = printedBytes_ + (static_cast<const char*>(feed) - text) + 1;
+    const size_t whole = WholeLinesEnd(text, static_cast<size_t>(n));
+    if (whole > 0) wholeBytes_ = printedBytes_ + whole;
+    if (kLineFeedsWiden) wholeLines_ += static_cast<uint64_t>(std::count(text, text + whole, '\n'));
     printedBytes_ += static_cast<uint64_t>(n);
     text += n;
     length -= static_cast<size_t>(n);

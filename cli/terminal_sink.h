@@ -49,6 +49,7 @@ class TerminalSink final : public ListingSink {
   bool printing_ = false, printed_ = false;
   OutputStart printStart_;
   uint64_t printedBytes_ = 0, wholeBytes_ = 0;  // written, and up to the last line feed
+  uint64_t wholeLines_ = 0;  // line feeds up to there, where each takes two bytes
   bool endLine_;
 };
 

@@ -12,10 +12,15 @@
 # Dependencies come from dpkg-shlibdeps, and libveltrum-dev's on libveltrum6
 # from the component graph.
 #
-# For Windows, one zip holding a single folder with Taravel.exe, Veltrum.dll,
-# Veltrum.chm, the README and the licence side by side, as the program
-# expects to find them. The whole tree is under the BSD 2-Clause licence
-# (LICENSE); every package carries it.
+# For Windows, two zips, each holding a single folder of its own:
+#   Taravel-VERSION-win32.zip  the dialog program Taravel.exe, its 32-bit
+#                              Veltrum.dll and Veltrum.chm side by side, as
+#                              the program expects to find them;
+#   Taravel-VERSION-win64.zip  the command line taravel.exe, the 64-bit
+#                              Veltrum.dll with its import library and
+#                              veltrum.h, for programs that link it.
+# Each has the README and the licence. The whole tree is under the BSD
+# 2-Clause licence (LICENSE); every package carries it.
 
 set(TARAVEL_PACKAGING_DIR ${CMAKE_CURRENT_SOURCE_DIR}/packaging)
 set(CPACK_PACKAGE_NAME taravel)
@@ -24,7 +29,19 @@ set(CPACK_PACKAGE_VERSION ${Taravel_VERSION})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/CPackOptions.cmake)
 
-if(WIN32)
+if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 8)
+  install(TARGETS taravel RUNTIME DESTINATION .)
+  if(TARGET veltrum)
+    install(TARGETS veltrum RUNTIME DESTINATION . ARCHIVE DESTINATION .)
+    install(FILES veltrum/include/veltrum.h DESTINATION .)
+  endif()
+  install(FILES README.md DESTINATION .)
+  install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME Taravel-${Taravel_VERSION}-win64)
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+  set(TARAVEL_VELTRUM_VERSION "")
+elseif(WIN32)
   if(NOT TARGET taravel_windows)
     return()
   endif()

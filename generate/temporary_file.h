@@ -92,7 +92,9 @@ void KeepTerminationSignalsAway();
 // written is removed, cleanup (async-signal-safe, may be null) runs, and the
 // signal ends the process as it would have. Once a file has taken its name
 // the run has succeeded: a signal that arrives then is let go, and the run
-// finishes as it would have. (POSIX; nothing to do on Windows.)
+// finishes as it would have. On Windows a console control handler does the
+// same for Ctrl+C, Ctrl+Break and the console's close, log-off and
+// shut-down, and ends the process with STATUS_CONTROL_C_EXIT (0xC000013A).
 void InstallTerminationHandlers(void (*cleanup)());
 
 // Removes the file that a TemporaryFile of this process is writing, if any.

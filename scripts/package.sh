@@ -3,11 +3,15 @@
 #   taravel_VERSION_ARCH.deb, libveltrum6_VERSION_ARCH.deb,
 #   libveltrum-dev_VERSION_ARCH.deb   (Debian: build-package/, with Debian's
 #                                      build flags, installed under /usr)
-#   Taravel-VERSION-win32.zip         (Windows: build-package-win/, mingw-w64)
+#   Taravel-VERSION-win32.zip         (Windows, the dialog program:
+#                                      build-package-win/, mingw-w64 i686)
+#   Taravel-VERSION-win64.zip         (Windows, the command line:
+#                                      build-package-win64/, mingw-w64 x86-64)
 # `scripts/package.sh deb` or `scripts/package.sh zip` makes one kind only.
-# The Windows zip can come from an existing Windows build tree instead
-# (TARAVEL_PACKAGE_WIN_BUILD=build-win, as scripts/test.sh does); it holds
-# the same files. Installs what is missing first (scripts/setup.sh).
+# The Windows zips can come from existing Windows build trees instead
+# (TARAVEL_PACKAGE_WIN_BUILD=build-win and TARAVEL_PACKAGE_WIN64_BUILD=build-win64,
+# as scripts/test.sh does); they hold the same files. Installs what is
+# missing first (scripts/setup.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 what=${1:-all}
@@ -41,26 +45,43 @@ if [ "$what" != zip ]; then
   cp "$build"/*.deb "$dist"/
 fi
 
-if [ "$what" != deb ]; then
-  echo "== Windows zip"
-  build=${TARAVEL_PACKAGE_WIN_BUILD:-build-package-win}
-  if [ -z "${TARAVEL_PACKAGE_WIN_BUILD:-}" ]; then
-    cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686-mingw.cmake \
-      -DCMAKE_BUILD_TYPE=Release -DTARAVEL_BUILD_TESTS=OFF >/dev/null
-  fi
-  cmake --build "$build" -j 2 --target taravel_windows
-  rm -f "$build"/Taravel-*-win32.zip
+# make_zip BITS BUILD TARGET FILES...: Taravel-VERSION-winBITS.zip from the
+# configured Windows build BUILD, after building TARGET; it must hold FILES.
+make_zip() {
+  local bits=$1 build=$2 target=$3
+  shift 3
+  cmake --build "$build" -j 2 --target "$target"
+  rm -f "$build"/Taravel-*-win"$bits".zip
   (cd "$build" && cpack -G ZIP >/dev/null)
-  zip=$(echo "$build"/Taravel-*-win32.zip)
+  local zip listing file
+  zip=$(echo "$build"/Taravel-*-win"$bits".zip)
   listing=$(cmake -E tar tf "$zip")
-  # The program looks for the library and its help beside itself.
-  for file in Taravel.exe Veltrum.dll Veltrum.chm README.md LICENSE.txt; do
-    if ! grep -q "^Taravel-[^/]*-win32/$file\$" <<<"$listing"; then
+  for file in "$@"; do
+    if ! grep -q "^Taravel-[^/]*-win$bits/$file\$" <<<"$listing"; then
       echo "package: $zip lacks $file (chmcmd missing for Veltrum.chm?)" >&2
       exit 1
     fi
   done
-  rm -f "$dist"/Taravel-*-win32.zip
+  rm -f "$dist"/Taravel-*-win"$bits".zip
   cp "$zip" "$dist"/
+}
+configure_windows() {  # toolchain, build directory
+  cmake -S . -B "$2" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$1" -DCMAKE_BUILD_TYPE=Release \
+    -DTARAVEL_BUILD_TESTS=OFF >/dev/null
+}
+
+if [ "$what" != deb ]; then
+  echo "== Windows zips"
+  build=${TARAVEL_PACKAGE_WIN_BUILD:-build-package-win}
+  [ -n "${TARAVEL_PACKAGE_WIN_BUILD:-}" ] ||
+    configure_windows cmake/toolchain-i686-mingw.cmake "$build"
+  # The program looks for the library and its help beside itself.
+  make_zip 32 "$build" taravel_windows \
+    Taravel.exe Veltrum.dll Veltrum.chm README.md LICENSE.txt
+  build=${TARAVEL_PACKAGE_WIN64_BUILD:-build-package-win64}
+  [ -n "${TARAVEL_PACKAGE_WIN64_BUILD:-}" ] ||
+    configure_windows cmake/toolchain-x86_64-mingw.cmake "$build"
+  make_zip 64 "$build" all \
+    taravel.exe Veltrum.dll libVeltrum.dll.a veltrum.h README.md LICENSE.txt
 fi
 ls -l "$dist"

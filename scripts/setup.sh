@@ -12,8 +12,11 @@ native_packages=(
   libgmp-dev coreutils pari-gp parallel
 )
 windows_packages=(
-  g++-mingw-w64-i686 wine wine32:i386 xvfb xauth fonts-wine
+  g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 xvfb xauth fonts-wine
   fonts-wqy-microhei fp-utils imagemagick
+  # The 64-bit loader for the command line taravel.exe (wine32 alone
+  # satisfies wine); it pulls in many media libraries.
+  wine64
 )
 bench_packages=(hyperfine pari-gp openssl time gcc-multilib g++-multilib libgmp-dev:i386)
 # Packages (scripts/package.sh) and their checks: the manual page, the

@@ -17,6 +17,14 @@
 #     the unpacked Taravel.exe: the large-number window must load the
 #     Veltrum.dll beside it, and F1 there must open Veltrum.chm. Needs the
 #     Wine set-up of scripts/wine-env.sh (wine_start) in the environment.
+#
+#   test-packages.sh zip64
+#     Unpacks the 64-bit zip the same way and runs its taravel.exe under
+#     64-bit Wine (a count against primecount, --file against primesieve
+#     with CR LF lines, --next and --is-prime against PARI/GP, --version),
+#     then a C program cross-compiled against its veltrum.h and import
+#     library, run beside its Veltrum.dll, whose primes are checked with
+#     coreutils factor. Needs wine64_start of scripts/wine-env.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dist=dist
@@ -180,11 +188,70 @@ test_zip() {
   echo "zip: ok"
 }
 
+test_zip64() {
+  local zip folder top wine=/usr/lib/wine/wine64
+  zip=$(only_one "$dist/Taravel-*-win64.zip")
+  zip=$(cd "$(dirname "$zip")" && pwd)/$(basename "$zip")
+  folder=$(mktemp -d "/tmp/taravel zip64 XXXXXX")
+  trap 'rm -rf "$folder"' RETURN
+  (cd "$folder" && cmake -E tar xf "$zip")
+  top=$(cd "$folder" && echo */)
+  top=${top%/}
+  [ -d "$folder/$top" ] && [[ $top == Taravel-*-win64 ]] || fail "the zip does not hold one Taravel-*-win64 folder"
+  local expected="LICENSE.txt README.md Veltrum.dll libVeltrum.dll.a taravel.exe veltrum.h "
+  [ "$(cd "$folder/$top" && ls | LC_ALL=C sort | tr '\n' ' ')" = "$expected" ] ||
+    fail "the zip's folder holds $(ls "$folder/$top")"
+  local taravel="$folder/$top/taravel.exe" work="$folder/work"
+  mkdir "$work"
+  echo "-- taravel.exe from the zip, in \"$folder/$top\""
+  local version_text
+  version_text=$("$wine" "$taravel" --version | tr -d '\r')
+  grep -Eqx 'Veltrum kernel: (portable|mulx|avx2|ifma)' <<<"$version_text" ||
+    fail "taravel.exe --version does not name Veltrum's kernel: $version_text"
+  local seed=${TARAVEL_TEST_SEED:-$((RANDOM * 32768 + RANDOM))}
+  echo "seed $seed (TARAVEL_TEST_SEED replays it)"
+  local lo=$((seed % 4000000000 + 1)) hi expected_count
+  hi=$((lo + seed % 200000000))
+  expected_count=$(($(primecount "$hi") - $(primecount $((lo - 1)))))
+  grep -Fqx $'count: '"$(with_commas "$expected_count")"$'\r' <<<"$("$wine" "$taravel" "$lo" "$hi")" ||
+    fail "taravel.exe $lo $hi does not count $expected_count primes in a CR LF line"
+  lo=$((seed % 100000000)) hi=$((seed % 100000000 + 30000))
+  (cd "$work" && "$wine" "$taravel" "$lo" "$hi" --file >/dev/null) || fail "taravel.exe $lo $hi --file"
+  local listing="$work/P[$lo,$hi].txt"
+  [ -f "$listing" ] || fail "taravel.exe $lo $hi --file wrote no $listing"
+  tr -d '\r' <"$listing" | tr ' ' '\n' | grep -v '^$' >"$work/taravel.txt"
+  primesieve "$lo" "$hi" -p >"$work/primesieve.txt"
+  cmp -s "$work/taravel.txt" "$work/primesieve.txt" || fail "the primes of $listing"
+  local n big
+  n=$(echo "setrand($seed); print(random(10^(1 + random(1024))) + 3)" | gp -q)
+  big=$(printf 'print(%s)\n' "nextprime($n+1)" "if(ispseudoprime($n),\"prime\",\"composite\")" | gp -q)
+  [ "$( (echo "$n" | "$wine" "$taravel" --next -; "$wine" "$taravel" --is-prime "$n") | tr -d '\r')" = "$big" ] ||
+    fail "the large-number commands on $n"
+
+  echo "-- a C program built against the zip's veltrum.h and import library"
+  x86_64-w64-mingw32-gcc -std=c99 -Wall -Wextra -Werror -I"$folder/$top" \
+    -o "$folder/$top/veltrum_next_prime.exe" tests/package/veltrum_next_prime.c \
+    "$folder/$top/libVeltrum.dll.a"
+  n=$(((seed * 2654435761 + 12345) % 8000000000000000000 + 1000000000000000000))
+  local out
+  mapfile -t out < <("$wine" "$folder/$top/veltrum_next_prime.exe" "$n" | tr -d '\r')
+  [ "${out[0]:-}" = "Veltrum V$(sed -n 's/^set(VELTRUM_VERSION \(.*\))$/\1/p' veltrum/CMakeLists.txt)" ] ||
+    fail "VL_getVerA: ${out[0]:-}"
+  local previous=${out[1]} next=${out[2]} k
+  for k in "$previous" "$next"; do
+    [ "$(factor "$k")" = "$k: $k" ] || fail "$k, said to be a prime near $n, is not one"
+  done
+  [ "$previous" -lt "$n" ] && [ "$next" -gt "$n" ] || fail "$previous < $n < $next"
+  echo "previous and next prime of $n: $previous, $next"
+  echo "zip64: ok"
+}
+
 case "${1:-}" in
   deb) test_deb ;;
+  zip64) test_zip64 ;;
   zip)
     [ $# -eq 2 ] || { echo "usage: $0 zip DRIVER.exe" >&2; exit 2; }
     test_zip "$2"
     ;;
-  *) echo "usage: $0 deb | zip DRIVER.exe" >&2; exit 2 ;;
+  *) echo "usage: $0 deb | zip DRIVER.exe | zip64" >&2; exit 2 ;;
 esac

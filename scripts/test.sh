@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the native tests in a release build and again
-# under AddressSanitizer and UndefinedBehaviorSanitizer, and the Windows
-# program's tests, cross-built with mingw-w64 and run under Wine; then the
-# packages (scripts/package.sh), unpacked and run (scripts/test-packages.sh).
+# under AddressSanitizer and UndefinedBehaviorSanitizer, the Windows
+# program's tests, cross-built with mingw-w64 and run under Wine, and the
+# Windows command line's under 64-bit Wine; then the packages
+# (scripts/package.sh), unpacked and run (scripts/test-packages.sh).
 # Installs what is missing first (scripts/setup.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,7 +21,8 @@ run_native() {  # build dir, extra cmake arguments...
 }
 
 echo "== native tests (release)"
-run_native build
+# (The same build runs the command-line tests against taravel.exe later.)
+run_native build -DTARAVEL_WINDOWS_CLI=
 echo "== native tests (AddressSanitizer + UndefinedBehaviorSanitizer)"
 run_native build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARAVEL_SANITIZE=ON
 
@@ -48,10 +50,24 @@ trap 'exit 130' INT TERM
 # One test at a time: the dialogs share the display, the focus and the clipboard.
 ctest --test-dir build-win --output-on-failure
 
-echo "== packages: the Debian packages and the Windows zip, unpacked and run"
+echo "== Windows command line (64-bit, mingw-w64 x86-64), built"
+JOBS=$jobs bash scripts/build-windows.sh --64 build-win64
+
+echo "== packages: the Debian packages and the Windows zips, unpacked and run"
 bash scripts/package.sh deb
-TARAVEL_PACKAGE_WIN_BUILD=build-win bash scripts/package.sh zip
+TARAVEL_PACKAGE_WIN_BUILD=build-win TARAVEL_PACKAGE_WIN64_BUILD=build-win64 \
+  bash scripts/package.sh zip
 bash scripts/test-packages.sh deb
 bash scripts/test-packages.sh zip build-win/taravel_package_check.exe
+wine_stop
+
+echo "== Windows command line: its own tests and the command-line tests under 64-bit Wine"
+wine64_start build-win64
+ctest --test-dir build-win64 --output-on-failure
+cmake -S . -B build -DTARAVEL_WINDOWS_CLI="$PWD/build-win64/taravel.exe" >/dev/null
+cmake --build build -j "$jobs" --target windows_cli_tests windows_large_number_tests \
+  windows_factor_command_tests
+ctest --test-dir build -L windows -j "$jobs" --output-on-failure
+bash scripts/test-packages.sh zip64
 wine_stop
 trap - EXIT

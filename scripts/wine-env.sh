@@ -4,6 +4,9 @@
 # unless DISPLAY is set and "own-display" is not asked for), and a
 # wineserver started up front so that every later wine call is quick.
 # wine_stop ends the wineserver and the Xvfb that wine_start started.
+# wine64_start BUILD_DIR: the same for the 64-bit command line, without a
+# display: a 64-bit prefix (WINEARCH=win64) of its own inside the build
+# directory, shared with the launcher of tests/cli/windows_program.sh.in.
 
 wine_start() {
   local build_dir=$1 own_display=${2:-}
@@ -61,4 +64,22 @@ wine_stop() {
     kill "$TARAVEL_XVFB_PID" 2>/dev/null || true
     wait "$TARAVEL_XVFB_PID" 2>/dev/null || true
   fi
+}
+
+wine64_start() {
+  local build_dir=$1
+  mkdir -p "$build_dir"
+  export WINEPREFIX
+  WINEPREFIX=$(cd "$build_dir" && pwd)/wineprefix
+  export WINEDEBUG=-all WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml="
+  TARAVEL_XVFB_PID=
+  if [ ! -f "$WINEPREFIX/.taravel-prefix" ]; then
+    echo "wine: creating the 64-bit prefix $WINEPREFIX" >&2
+    mkdir -p "$WINEPREFIX"
+    flock "$WINEPREFIX" sh -c '[ -f "$WINEPREFIX/.taravel-prefix" ] ||
+      { wineboot -i && wineserver -w && touch "$WINEPREFIX/.taravel-prefix"; }' \
+      </dev/null >/dev/null 2>&1
+  fi
+  wineserver -p </dev/null >/dev/null 2>&1
+  /usr/lib/wine/wine64 cmd /c exit >/dev/null 2>&1
 }

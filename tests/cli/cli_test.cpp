@@ -21,8 +21,19 @@
 
 namespace {
 
+using taravel::test::kWindowsProgram;
 using taravel::test::Result;
 using taravel::test::Slurp;
+
+// The exit status of a Windows program ended by Ctrl+C (0xC000013A) as a
+// Linux shell sees it: its low byte.
+constexpr int kControlCExitByte = 0x3A;
+
+// The start of a message that ends in the system's reason: the whole
+// message on Linux; on Windows, whose texts differ, the part before it.
+std::string WithReason(const std::string& message, const std::string& linuxReason) {
+  return kWindowsProgram ? message + " (" : message + " (" + linuxReason + ")";
+}
 
 // Whether text is well-formed UTF-8 without C1 controls (U+0080 to U+009F).
 bool IsCleanText(const std::string& text) {
@@ -46,7 +57,12 @@ bool IsCleanText(const std::string& text) {
 class CommandLineProgram : public taravel::test::ProgramFolder {
  protected:
   // args are passed through the shell inside single quotes.
-  Result Run(const std::string& args) { return RunInFolder("'" TARAVEL_CLI_PATH "' " + args); }
+  // The program's lines end in CR LF on Windows.
+  Result Run(const std::string& args) {
+    Result result = RunInFolder("'" TARAVEL_CLI_PATH "' " + args);
+    EXPECT_TRUE(LinesEndAsTheSystemWants()) << args;
+    return result;
+  }
   // A shell script in the working folder, with the program's path in $T.
   Result Shell(const std::string& script) {
     return RunInFolder("T='" TARAVEL_CLI_PATH "' && { " + script + "; }");
@@ -65,7 +81,7 @@ class CommandLineProgram : public taravel::test::ProgramFolder {
 };
 
 TEST_F(CommandLineProgram, BadArgumentsAreRefusedWithOneLine) {
-  const std::pair<const char*, const char*> cases[] = {
+  std::vector<std::pair<const char*, const char*>> cases = {
       {"1 abc", "MAX is not a decimal number"},
       {"1x 5", "MIN is not a decimal number"},
       {"'-1' 5", "without a sign"},
@@ -82,15 +98,11 @@ TEST_F(CommandLineProgram, BadArgumentsAreRefusedWithOneLine) {
       // Control bytes are shown, not sent; a long argument is cut.
       {"\"$(printf '1\\033[2J\\a')\" 5", "MIN is not a decimal number: '1\\x1B[2J\\x07'"},
       {"\"$(printf 'x\\177')\" 5", "'x\\x7F'"},
-      {"1 \"$(head -c 100000 /dev/zero | tr '\\0' 9)\"",
-       "MAX is above 4294967295: '9999999999999999999999999999999999999999...'"},
       {"1 2 \"--$(head -c 50 /dev/zero | tr '\\0' x)\"",
        "unknown option '--xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...'"},
       // C1 controls, raw or in UTF-8, and bytes of no UTF-8 character are
       // shown too; the cut never splits a character.
-      {"\"$(printf '\\233''31mX')\" 5", "MIN is not a decimal number: '\\x9B31mX'"},
       {"\"$(printf 'a\\302\\233b')\" 5", "'a\\xC2\\x9Bb'"},
-      {"\"$(printf '\\303(\\355\\240\\200\\300\\257')\" 5", "'\\xC3(\\xED\\xA0\\x80\\xC0\\xAF'"},
       {"\"$(printf 'x%.0s' $(seq 39); printf '\\303\\251')\" 5",
        "'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...'"},
       {"\"$(printf 'x%.0s' $(seq 38); printf '\\303\\251')\" 5",
@@ -104,6 +116,18 @@ TEST_F(CommandLineProgram, BadArgumentsAreRefusedWithOneLine) {
       {"--next --previous 5", "two commands: '--previous' after another"},
       {"--random x", "BITS is not a decimal number: 'x'"},
   };
+  // A long argument is cut; a Windows command line holds at most 32,767
+  // characters.
+  cases.push_back({kWindowsProgram ? "1 \"$(head -c 30000 /dev/zero | tr '\\0' 9)\""
+                                   : "1 \"$(head -c 100000 /dev/zero | tr '\\0' 9)\"",
+                   "MAX is above 4294967295: '9999999999999999999999999999999999999999...'"});
+  if (!kWindowsProgram) {
+    // Bytes of no UTF-8 character: a Windows program's command line is
+    // UTF-16, which cannot carry them.
+    cases.push_back({"\"$(printf '\\233''31mX')\" 5", "MIN is not a decimal number: '\\x9B31mX'"});
+    cases.push_back(
+        {"\"$(printf '\\303(\\355\\240\\200\\300\\257')\" 5", "'\\xC3(\\xED\\xA0\\x80\\xC0\\xAF'"});
+  }
   for (auto [args, message] : cases) {
     SCOPED_TRACE(args);
     const Result result = Run(std::string(args) + " --file");
@@ -186,8 +210,9 @@ TEST_F(CommandLineProgram, FaultsLeaveTheFolderAsReported) {
       "i=0; while ! ls -l /proc/$pid/fd 2>/dev/null | grep -Eq 'deleted|part' && [ $i -lt 1000 ]; "
       "do sleep 0.02; i=$((i+1)); done; sleep 0.3; ";
   // Whether the folder's file system gives unnamed files.
+  // (The Windows program's file is a hidden one from the start.)
   const int probe = open(WorkPath(".").c_str(), O_TMPFILE | O_WRONLY, 0600);
-  const bool unnamedFiles = probe >= 0;
+  const bool unnamedFiles = probe >= 0 && !kWindowsProgram;
   if (probe >= 0) close(probe);
   const std::string listing =
       "2 3 5 7 11 13 17 19 23 29 31 37 41 43 47 53 59 61 67 71 73 79 83 89 97";
@@ -195,35 +220,20 @@ TEST_F(CommandLineProgram, FaultsLeaveTheFolderAsReported) {
   struct Case {
     std::string what, script;
     int status;
-    const char* message;                                     // in standard error, or null
+    std::string message;                                     // in standard error, or empty
     std::vector<std::pair<std::string, std::string>> files;  // name and content ("#N": N bytes)
   };
-  const std::vector<Case> cases = {
-      {"SIGTERM while writing the whole range",
-       "\"$T\" 0 4294967295 --file & pid=$!; " + whenWriting + "kill -TERM $pid; wait $pid",
-       128 + 15,
-       nullptr,
-       {}},
+  std::vector<Case> cases = {
       {"SIGKILL while writing the whole range",
        "\"$T\" 0 4294967295 --file & pid=$!; " + whenWriting + "kill -KILL $pid; wait $pid",
        128 + 9,
-       nullptr,
+       "",
        {}},
       {"SIGHUP under nohup",
        "nohup \"$T\" 1 2000000000 --file & pid=$!; " + whenWriting + "kill -HUP $pid && wait $pid",
        0,
-       nullptr,
+       "",
        {{"P[1,2000000000].txt", "#1036117583"}}},
-      {"SIGINT to a background job of a script",
-       "\"$T\" 1 2000000000 --file & pid=$!; " + whenWriting + "kill -INT $pid && wait $pid",
-       0,
-       nullptr,
-       {{"P[1,2000000000].txt", "#1036117583"}}},
-      {"a write beyond the file-size limit",
-       "echo earlier > 'P[1,1000000].txt'; ulimit -f 200; \"$T\" 1 1000000 --file",
-       1,
-       "Can't write the file \"P[1,1000000].txt\" ! (File too large)",
-       {{"P[1,1000000].txt", "earlier\n"}}},
       {"--print to a closed standard output, a listing",
        "\"$T\" 1 100 --file --print >&-",
        1,
@@ -237,37 +247,69 @@ TEST_F(CommandLineProgram, FaultsLeaveTheFolderAsReported) {
       {"a closed standard error",
        "\"$T\" 1 100 --file --print 2>&-",
        0,
-       nullptr,
+       "",
        {{"P[1,100].txt", listing}}},
       // Another user's earlier file, made read-only: refused, as opening it
       // for writing would be (root may write any file, as fopen lets it).
+      // (Wine shows a file without write permission as read-only, to
+      // root too, as Windows refuses a read-only file to administrators.)
       {"a read-only earlier file",
        "echo earlier > 'P[1,100].txt'; " +
-           std::string(root ? "chmod 777 .; chown 65534 'P[1,100].txt'; " : "") +
+           std::string(root && !kWindowsProgram ? "chmod 777 .; chown 65534 'P[1,100].txt'; "
+                                                : "") +
            "chmod 444 'P[1,100].txt'; " +
-           (root ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "") +
+           (root && !kWindowsProgram ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "") +
            "\"$T\" 1 100 --file",
        1,
-       "Can't create the file \"P[1,100].txt\" ! (Permission denied)",
+       WithReason("Can't create the file \"P[1,100].txt\" !", "Permission denied"),
        {{"P[1,100].txt", "earlier\n"}}},
       // The same for a long listing: refused before any of it is written
       // (a listing written first would meet the file-size limit instead).
       {"a read-only earlier file, before a long listing",
        "echo earlier > 'P[1,100000000].txt'; " +
-           std::string(root ? "chmod 777 .; chown 65534 'P[1,100000000].txt'; " : "") +
+           std::string(root && !kWindowsProgram ? "chmod 777 .; chown 65534 'P[1,100000000].txt'; "
+                                                : "") +
            "chmod 444 'P[1,100000000].txt'; ulimit -f 128; " +
-           (root ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "") +
+           (root && !kWindowsProgram ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "") +
            "\"$T\" 1 100000000 --file",
        1,
-       "Can't create the file \"P[1,100000000].txt\" ! (Permission denied)",
+       WithReason("Can't create the file \"P[1,100000000].txt\" !", "Permission denied"),
        {{"P[1,100000000].txt", "earlier\n"}}},
   };
+  if (kWindowsProgram) {
+    // Wine turns SIGINT into the console's Ctrl+C, whether or not the shell
+    // ignores it in a background job.
+    cases.push_back(
+        {"Ctrl+C while writing the whole range",
+         "\"$T\" 0 4294967295 --file & pid=$!; " + whenWriting + "kill -INT $pid; wait $pid",
+         kControlCExitByte,
+         "",
+         {}});
+  } else {
+    cases.push_back(
+        {"SIGTERM while writing the whole range",
+         "\"$T\" 0 4294967295 --file & pid=$!; " + whenWriting + "kill -TERM $pid; wait $pid",
+         128 + 15,
+         "",
+         {}});
+    cases.push_back(
+        {"SIGINT to a background job of a script",
+         "\"$T\" 1 2000000000 --file & pid=$!; " + whenWriting + "kill -INT $pid && wait $pid",
+         0,
+         "",
+         {{"P[1,2000000000].txt", "#1036117583"}}});
+    cases.push_back({"a write beyond the file-size limit",
+                     "echo earlier > 'P[1,1000000].txt'; ulimit -f 200; \"$T\" 1 1000000 --file",
+                     1,
+                     "Can't write the file \"P[1,1000000].txt\" ! (File too large)",
+                     {{"P[1,1000000].txt", "earlier\n"}}});
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const Result result = Shell(c.script + "; echo $? > ../status");
     EXPECT_EQ(Status(), c.status) << result.err;
-    EXPECT_EQ(result.err.find(c.message ? c.message : "taravel:") != std::string::npos,
-              c.message != nullptr)
+    EXPECT_EQ(result.err.find(!c.message.empty() ? c.message : "taravel:") != std::string::npos,
+              !c.message.empty())
         << result.err;
     std::vector<std::string> expected;
     std::error_code missing;  // a missing file fails the case, and no other
@@ -297,6 +339,7 @@ TEST_F(CommandLineProgram, FaultsLeaveTheFolderAsReported) {
 // still at work when its progress line shows (after a second) on any
 // machine; the signal comes once the line is there.
 TEST_F(CommandLineProgram, InterruptedProgressLineIsErased) {
+  if (kWindowsProgram) GTEST_SKIP() << "a Windows program shows its progress on a console only";
   const Result result = Shell(
       "script -qec '{ \"'\"$T\"'\" 0 4294967295 --print & echo $! > ../pid; wait; } | "
       "{ sleep 5; cat > /dev/null; }' /dev/null > ../terminal & "
@@ -314,6 +357,7 @@ TEST_F(CommandLineProgram, InterruptedProgressLineIsErased) {
 // large-number commands, on the main thread and on workers, end the same
 // way (exit status 1, whole lines only), never by an abort.
 TEST_F(CommandLineProgram, ShortMemoryIsReportedAsSuch) {
+  if (kWindowsProgram) GTEST_SKIP() << "Wine cannot start under an address-space limit";
 #if defined(TARAVEL_CLI_SANITIZED)
   GTEST_SKIP() << "an address-space limit cannot be combined with AddressSanitizer";
 #endif
@@ -374,8 +418,9 @@ TEST_F(CommandLineProgram, FileAndPrintFailApart) {
   const Result noFile = Run("1 100 --file --print");
   EXPECT_EQ(noFile.exitCode, 1);
   EXPECT_EQ(noFile.out, "2 3 5 7 11 13 17 19 23 29 31 37 41 43 47 53 59 61 67 71 73 79 83 89 97\n");
-  EXPECT_NE(noFile.err.find("Can't create the file \"P[1,100].txt\" ! (Is a directory)"),
-            std::string::npos)
+  EXPECT_NE(
+      noFile.err.find(WithReason("Can't create the file \"P[1,100].txt\" !", "Is a directory")),
+      std::string::npos)
       << noFile.err;
 
   // Standard output closed after 10 bytes: the file is still completed.
@@ -410,6 +455,7 @@ TEST_F(CommandLineProgram, ConcurrentRunsLeaveAWholeFile) {
 // A progress thread that the system refuses (its stack does not fit the
 // address-space limit) must not stop the request.
 TEST_F(CommandLineProgram, NoProgressThreadIsNoFailure) {
+  if (kWindowsProgram) GTEST_SKIP() << "Wine cannot start under an address-space limit";
 #if defined(TARAVEL_CLI_SANITIZED)
   GTEST_SKIP() << "an address-space limit cannot be combined with AddressSanitizer";
 #endif

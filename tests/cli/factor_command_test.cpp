@@ -27,7 +27,14 @@ class FactorProgram : public taravel::test::ProgramFolder {
   void Write(const char* name, const std::string& text) {
     std::ofstream(dir_ / "work" / name, std::ios::binary) << text;
   }
-  std::string Read(const char* name) { return taravel::test::Slurp(dir_ / "work" / name); }
+  // A file; "ours", the program's output, with its Windows CR LF lines
+  // checked and made line feeds.
+  std::string Read(const std::string& name) {
+    const std::string text = taravel::test::Slurp(dir_ / "work" / name);
+    if (!taravel::test::kWindowsProgram || name != "ours") return text;
+    EXPECT_TRUE(taravel::test::AllLinesEndInCrLf(text));
+    return taravel::test::FromWindowsLines(text);
+  }
 };
 
 uint64_t Seed() {

@@ -20,6 +20,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -33,6 +34,7 @@
 
 namespace {
 
+using taravel::test::kWindowsProgram;
 using taravel::test::Result;
 using taravel::test::Slurp;
 using veltrum::Natural;
@@ -48,11 +50,14 @@ Natural FromMpz(const mpz_class& n) {
   return value;
 }
 
+// The lines of text; the CR of the Windows program's CR LF dropped.
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
-  for (std::string line; std::getline(in, line);)
+  for (std::string line; std::getline(in, line);) {
+    if (taravel::test::kWindowsProgram && line.ends_with('\r')) line.pop_back();
     lines.push_back(line);
+  }
   return lines;
 }
 
@@ -360,10 +365,13 @@ TEST_F(LargeNumberProgram, CommandsOnArguments) {
        "1427247692705959880439315947500961989719490597\n"},
       // Signed operands: 8, 6 and 6 + 1 = 7.
       {"--is-prime '5-(0-3)' '(0-2)*(0-3)' '(0-2)*(0-3)+1'", "composite\ncomposite\nprime\n"},
-      // Standard input closed: an empty batch.
+      // Standard input closed: an empty batch. (Wine puts a file of its
+      // own at a closed descriptor 0, which the Windows program then
+      // cannot read: Linux only.)
       {"--next - <&-", ""},
   };
   for (auto [args, expected] : cases) {
+    if (kWindowsProgram && std::string_view(args).ends_with("<&-")) continue;
     SCOPED_TRACE(args);
     const Result result = Shell(std::string("\"$T\" ") + args);
     EXPECT_EQ(result.exitCode, 0) << result.err;
@@ -623,15 +631,18 @@ TEST_F(LargeNumberProgram, ClosedOutputAndInterruptedBatch) {
   EXPECT_EQ(closed.err, "taravel: cannot write to standard output\n");
 
   // The next primes of 1, 2, 3, ... through a pipe that is read slowly, so
-  // that the signal comes while a write is blocked in the middle.
+  // that the signal comes while a write is blocked in the middle. (Under
+  // Wine SIGINT, the console's Ctrl+C, ends the Windows program with
+  // 0xC000013A, of which the shell sees the low byte.)
   const Result stopped = Shell(
       "seq 1 3000000 > in; mkfifo pipe; { sleep 2; cat > out; } < pipe & "
-      "\"$T\" --next - < in > pipe & pid=$!; sleep 1; kill -TERM $pid; wait $pid; "
-      "echo $? > status; wait");
-  EXPECT_EQ(Read("status"), "143\n");  // 128 + SIGTERM
+      "\"$T\" --next - < in > pipe & pid=$!; sleep " +
+      std::string(kWindowsProgram ? "3; kill -INT" : "1; kill -TERM") +
+      " $pid; wait $pid; echo $? > status; wait");
+  EXPECT_EQ(Read("status"), kWindowsProgram ? "58\n" : "143\n");  // 128 + SIGTERM
   const std::string out = Read("out");
   ASSERT_FALSE(out.empty());
-  EXPECT_EQ(out.back(), '\n');
+  EXPECT_TRUE(out.ends_with(kWindowsProgram ? "\r\n" : "\n"));
   const auto lines = Lines(out);
   for (size_t i = 0; i < lines.size(); ++i) {
     mpz_class n = static_cast<unsigned long>(i + 1), expected;
@@ -641,7 +652,8 @@ TEST_F(LargeNumberProgram, ClosedOutputAndInterruptedBatch) {
   EXPECT_LT(lines.size(), 3000000u);
 
   // A signal ignored at start stays ignored: under nohup the same batch,
-  // signalled in the middle, goes on to its last line.
+  // signalled in the middle, goes on to its last line. (Linux only.)
+  if (kWindowsProgram) return;
   const Result ignored = Shell(
       "seq 1 300000 > in; mkfifo pipe2; { sleep 2; cat > out2; } < pipe2 & "
       "nohup \"$T\" --next - < in > pipe2 2> /dev/null & pid=$!; sleep 1; kill -HUP $pid; "
@@ -658,6 +670,10 @@ TEST_F(LargeNumberProgram, ClosedOutputAndInterruptedBatch) {
 // shared with standard error it cannot be cut. The same for every command
 // that writes lines.
 TEST_F(LargeNumberProgram, FullFileEndsWithAWholeLine) {
+  // Under Wine 8 the file-size limit ends Wine itself (SIGXFSZ), and with
+  // that signal ignored, or on a full file system, Wine refuses to shorten
+  // the file (SetEndOfFile fails): the Windows cut-back cannot be seen here.
+  if (kWindowsProgram) GTEST_SKIP() << "Wine cannot shorten a file at its size limit";
   struct Case {
     std::string command;  // writes far more than 64 KiB
     bool append;
@@ -729,7 +745,10 @@ TEST_F(LargeNumberProgram, KernelNoteEscapesTheEnvironment) {
       Shell("VELTRUM_KERNEL=\"$(printf '\\033[2J\\377')$(printf '%050d' 0)\" \"$T\" --next 10^100");
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.out, "1" + std::string(97, '0') + "267\n");
-  EXPECT_TRUE(result.err.starts_with("Veltrum: VELTRUM_KERNEL=\\x1B[2J\\xFF" +
+  // Windows hands the environment to a program through its code page, in
+  // which the byte 0xFF of no UTF-8 character has become '?'.
+  const std::string badByte = kWindowsProgram ? "?" : "\\xFF";
+  EXPECT_TRUE(result.err.starts_with("Veltrum: VELTRUM_KERNEL=\\x1B[2J" + badByte +
                                      std::string(35, '0') + "... is not portable"))
       << result.err;
   EXPECT_EQ(result.err.find('\033'), std::string::npos);
@@ -741,6 +760,9 @@ TEST_F(LargeNumberProgram, KernelNoteEscapesTheEnvironment) {
 // more, so the count may still be 0 when the line first shows; the signal
 // waits for a count). A short one shows only its result.
 TEST_F(LargeNumberProgram, LongSingleSearchShowsItsProgress) {
+  // Wine's console redraws the line character by character with escape
+  // sequences of its own, so the terminal's bytes cannot be read back.
+  if (kWindowsProgram) GTEST_SKIP() << "Wine's console rewrites what reaches the terminal";
   // A single draw, and a single --next on one thread with the plainest
   // kernel (about 2 s on a 2.6 GHz Xeon): each is signalled once its line shows.
   const struct {

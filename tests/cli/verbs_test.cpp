@@ -15,6 +15,7 @@
 
 namespace {
 
+using taravel::test::kWindowsProgram;
 using taravel::test::Result;
 using taravel::test::SameFileContent;
 using taravel::test::SameText;
@@ -120,7 +121,8 @@ TEST_F(VerbsProgram, ListingsAreThoseOfPrimesieve) {
         Shell("\"$T\" " + range + " --tuplets " + K + " --print --file > mine && primesieve " +
               range + " -p" + K + " > theirs && sed 's/$/\\r/' theirs > theirs.crlf");
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    ASSERT_TRUE(SameFileContent(Work("mine"), Work("theirs")));
+    // (The Windows program prints CR LF lines.)
+    ASSERT_TRUE(SameFileContent(Work("mine"), Work(kWindowsProgram ? "theirs.crlf" : "theirs")));
     ASSERT_TRUE(SameFileContent(
         Work("T" + K + "[" + std::to_string(r.min) + "," + std::to_string(r.max) + "].txt"),
         Work("theirs.crlf")));
@@ -137,7 +139,9 @@ TEST_F(VerbsProgram, FileThatCannotBeCreatedFailsAlone) {
   EXPECT_NE(result.err.find("Can't create the file \"T2[1,100].txt\" !"), std::string::npos)
       << result.err;
   EXPECT_EQ(CountIn(result.err), 8) << result.err;
-  EXPECT_EQ(taravel::test::Slurp(Work("printed")),
+  const std::string printed = taravel::test::Slurp(Work("printed"));
+  EXPECT_TRUE(!kWindowsProgram || taravel::test::AllLinesEndInCrLf(printed)) << printed;
+  EXPECT_EQ(kWindowsProgram ? taravel::test::FromWindowsLines(printed) : printed,
             "(3, 5)\n(5, 7)\n(11, 13)\n(17, 19)\n(29, 31)\n(41, 43)\n(59, 61)\n(71, 73)\n");
   const Result alone = Shell("\"$T\" 1 100 --tuplets 2 --file");
   EXPECT_EQ(alone.exitCode, 1);
