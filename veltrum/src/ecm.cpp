@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <numeric>
 #include <thread>
 #include <vector>
 
@@ -43,22 +44,13 @@ struct Stage2Plan {
   std::vector<uint64_t> masks;
 };
 
-uint64_t GcdU64(uint64_t a, uint64_t b) {
-  while (b != 0) {
-    uint64_t t = a % b;
-    a = b;
-    b = t;
-  }
-  return a;
-}
-
 std::shared_ptr<const Stage2Plan> MakePlan(uint64_t b1, uint64_t b2) {
   auto plan = std::make_shared<Stage2Plan>();
   plan->b1 = b1;
   plan->b2 = b2;
   std::vector<int> index(kGiantStep / 2 + 1, -1);
   for (uint32_t j = 1; j < kGiantStep / 2; j += 2) {
-    if (GcdU64(j, kGiantStep) != 1) continue;
+    if (std::gcd<uint64_t, uint64_t>(j, kGiantStep) != 1) continue;
     index[j] = static_cast<int>(plan->babies.size());
     plan->babies.push_back(j);
   }

@@ -36,11 +36,12 @@ size_t ApproximateDigits(const Natural& n) {
 }
 
 // The largest ECM level (factor digits) worth running on a part of this
-// many digits before the quadratic sieve takes over: about 0.3 of its
-// digits, as the sieve's time grows with the part's size while ECM's
-// grows with the factor's.
+// many digits before the quadratic sieve takes over: 4/13 of its digits
+// (a 20-digit level on 65 digits), the pretesting depth commonly used before
+// a sieve, as the sieve's time grows with the part's size while ECM's grows
+// with the factor's.
 unsigned EcmDigitsBeforeSiqs(size_t digits) {
-  return static_cast<unsigned>(digits * 3 / 10);
+  return static_cast<unsigned>(digits * 4 / 13);
 }
 
 class Driver {

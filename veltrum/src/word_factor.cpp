@@ -2,6 +2,7 @@
 #include "word_factor.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace veltrum {
 namespace {
@@ -65,15 +66,6 @@ class WordMontgomery {
   uint64_t n_, minus_ninv_, one_;
 };
 
-uint64_t GcdU64(uint64_t a, uint64_t b) {
-  while (b != 0) {
-    uint64_t t = a % b;
-    a = b;
-    b = t;
-  }
-  return a;
-}
-
 bool IsStrongProbablePrime(const WordMontgomery& mont, uint64_t n, uint64_t base) {
   base %= n;
   if (base == 0) return true;
@@ -124,13 +116,13 @@ uint64_t PollardBrentRhoU64(uint64_t n, uint64_t c) {
         y = mont.Add(mont.Mul(y, y), cc);
         q = mont.Mul(q, mont.Sub(x, y));
       }
-      g = GcdU64(q, n);
+      g = std::gcd(q, n);
     }
   }
   if (g == n) {
     do {
       saved = mont.Add(mont.Mul(saved, saved), cc);
-      g = GcdU64(mont.Sub(x, saved), n);
+      g = std::gcd(mont.Sub(x, saved), n);
     } while (g == 1);
   }
   return g == n ? 0 : g;
