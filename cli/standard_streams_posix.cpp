@@ -55,16 +55,6 @@ ssize_t WriteSome(int fd, const char* text, size_t length) {
   }
 }
 
-bool WriteAll(int fd, const char* text, size_t length) {
-  while (length > 0) {
-    const ssize_t n = WriteSome(fd, text, length);
-    if (n < 0) return false;
-    text += n;
-    length -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
 OutputStart MarkStandardOutput() {
   OutputStart start;
   struct stat out, err;

@@ -111,16 +111,6 @@ ssize_t WriteSome(int fd, const char* text, size_t length) {
   return static_cast<ssize_t>(taken);
 }
 
-bool WriteAll(int fd, const char* text, size_t length) {
-  while (length > 0) {
-    const ssize_t n = WriteSome(fd, text, length);
-    if (n < 0) return false;
-    text += n;
-    length -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
 OutputStart MarkStandardOutput() {
   OutputStart start;
   const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);

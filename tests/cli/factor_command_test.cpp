@@ -88,6 +88,7 @@ TEST_F(FactorProgram, RefusedArguments) {
       {"--factor 5 --timeout -1", "--timeout S must be a number of seconds above 0"},
       {"--factor 5 --timeout 1e3", "'1e3'"},
       {"--factor 5 --timeout .", "'.'"},
+      {"--factor 5 --timeout --help", "'--help'"},  // a value, not an option
       {"--factor 5 --timeout", "--timeout needs a value (S, seconds)"},
       {"--factor", "N is missing"},
       {"--factor 5 --next 7", "two commands"},
