@@ -130,5 +130,50 @@ TEST(VeltrumBlockLanczos, FindsIndependentDependenciesOfRandomMatrices) {
   }
 }
 
+struct DegenerateCase {
+  const char* name;
+  uint32_t rows, random_columns, duplicates, empty_columns, used_rows, patterns;
+};
+
+// Duplicate columns, empty columns, rows that no column holds, and a
+// matrix whose columns are all one of three patterns (rank 3): the sets
+// found sum to zero, are independent, and number min(null space, 58) or
+// more.
+TEST(VeltrumBlockLanczos, HandlesDegenerateMatrices) {
+  VELTRUM_TRACE_SEED();
+  std::mt19937_64 rng = SeededRandom("BlockLanczosDegenerate");
+  const DegenerateCase cases[] = {
+      {"duplicate columns", 2000, 1900, 150, 0, 2000, 0},
+      {"empty columns", 1500, 1450, 0, 20, 1500, 0},
+      {"rows no column holds", 3000, 1040, 0, 0, 1000, 0},
+      {"rank 3", 1000, 0, 0, 0, 1000, 3},
+      {"duplicates only", 1000, 0, 0, 0, 1000, 1200},
+  };
+  for (const DegenerateCase& c : cases) {
+    SparseGf2Matrix b;
+    b.row_count = c.rows;
+    std::vector<std::vector<uint32_t>> columns;
+    for (uint32_t k = 0; k < c.random_columns; ++k)
+      columns.push_back(RandomColumn(rng, c.used_rows, 10 + static_cast<uint32_t>(rng() % 20)));
+    for (uint32_t k = 0; k < c.duplicates; ++k)
+      columns.push_back(columns[rng() % columns.size()]);
+    columns.resize(columns.size() + c.empty_columns);
+    std::vector<std::vector<uint32_t>> patterns;
+    for (uint32_t k = 0; k < c.patterns; ++k)
+      patterns.push_back(RandomColumn(rng, c.used_rows, 15));
+    for (uint32_t k = 0; k < 2000 && c.patterns > 0; ++k)
+      columns.push_back(patterns[rng() % c.patterns]);
+    std::shuffle(columns.begin(), columns.end(), rng);
+    for (const std::vector<uint32_t>& column : columns)
+      b.AddColumn(column);
+    auto dependencies = BlockLanczosDependencies(b, rng(), FactorBudget());
+    size_t rank = CheckDependencies(b, dependencies);
+    EXPECT_EQ(rank, dependencies.size()) << c.name;
+    size_t null_dimension = NullDimension(b);
+    EXPECT_GE(rank, std::min<size_t>(null_dimension, 58))
+        << c.name << ": null space " << null_dimension;
+  }
+}
+
 }  // namespace
 }  // namespace veltrum::test
