@@ -9,8 +9,9 @@
 // those pairs). Duplicates (the same A x + B found twice) are dropped; they
 // are told by a 64-bit hash of A x + B (a collision, below 10^-8 likely
 // among the 400,000 relations and partials of 100 digits, only loses one).
-// Cost: O(1) expected per relation added. Memory: about 300 bytes per
-// relation or partial kept (its columns, roots and hash).
+// Cost: O(1) expected per relation added. Memory: about 340 bytes per
+// relation or partial kept (measured with 22 columns and a root of three
+// limbs, as at 100 digits: its columns, roots, hash and the containers).
 #pragma once
 #include <cstdint>
 #include <unordered_map>
