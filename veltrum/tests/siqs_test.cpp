@@ -132,6 +132,12 @@ TEST(VeltrumSiqs, SieveAddsTheLogarithmsOfTheDividingPrimes) {
   }
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr uint32_t kLargestColumns = 8000;  // the sanitizers run about ten times slower
+#else
+constexpr uint32_t kLargestColumns = 20000;
+#endif
+
 // Random sparse relations, with repeated columns: every subset found has
 // even column counts, and there are as many as the surplus of relations
 // guarantees (up to the 64 that block Lanczos gives). Up to 700 columns
@@ -140,8 +146,13 @@ TEST(VeltrumSiqs, SieveAddsTheLogarithmsOfTheDividingPrimes) {
 TEST(VeltrumSiqs, DependenciesAreEvenAndEnough) {
   VELTRUM_TRACE_SEED();
   std::mt19937_64 rng = SeededRandom("SiqsDependencies");
-  const std::pair<uint32_t, uint32_t> sizes[] = {
-      {5, 25}, {64, 84}, {200, 220}, {700, 720}, {3000, 3020}, {3000, 6000}, {20000, 20100}};
+  const std::pair<uint32_t, uint32_t> sizes[] = {{5, 25},
+                                                 {64, 84},
+                                                 {200, 220},
+                                                 {700, 720},
+                                                 {3000, 3020},
+                                                 {3000, 6000},
+                                                 {kLargestColumns, kLargestColumns + 100}};
   for (auto [columns, relation_count] : sizes) {
     std::vector<SiqsRelation> relations(relation_count);
     for (SiqsRelation& relation : relations) {
