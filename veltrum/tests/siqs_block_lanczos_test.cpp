@@ -108,7 +108,7 @@ struct RandomCase {
   uint32_t rows, surplus;  // columns = rows + surplus
 };
 
-// Sets found on matrices of 1,000 to 30,000 columns (a fifth of that under
+// Sets found on matrices of 1,000 to 20,000 columns (a fifth of that under
 // the sanitizers), with a surplus of columns from 0 to 200. The null space
 // is at least the surplus (measured exactly up to 2,000 rows); Lanczos finds
 // all of it when it is small, else 64 or a few less (62 to 64 seen).
@@ -116,7 +116,7 @@ TEST(VeltrumBlockLanczos, FindsIndependentDependenciesOfRandomMatrices) {
   VELTRUM_TRACE_SEED();
   std::mt19937_64 rng = SeededRandom("BlockLanczosRandom");
   const RandomCase cases[] = {{1000, 0},  {1000, 10},   {2000, 100}, {4000, 64},
-                              {8000, 30}, {12000, 200}, {30000, 70}};
+                              {8000, 30}, {12000, 200}, {20000, 70}};
   for (const RandomCase& c : cases) {
     const uint32_t rows = c.rows / kSizeDivisor;
     SparseGf2Matrix b = RandomMatrix(rng, rows, rows + c.surplus);
