@@ -64,9 +64,9 @@ constexpr size_t kRandomWords = 1024;  // 4 KiB per call to the OS source
 
 }  // namespace
 
-SafePrimeDraw::SafePrimeDraw(size_t bits)
+SafePrimeDraw::SafePrimeDraw(size_t bits, uint32_t trialBound)
     : bits_(bits),
-      bound_(TrialBound(bits)),
+      bound_(trialBound != 0 ? trialBound : TrialBound(bits)),
       wheel_(bits >= kMinWheelBits),
       words_(kRandomWords),
       used_(kRandomWords),

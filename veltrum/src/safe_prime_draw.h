@@ -26,8 +26,9 @@ class SafePrimeDraw {
  public:
   enum class Outcome { Rejected, Accepted, Failed };
 
-  // kMinSafePrimeBits <= bits <= kMaxSafePrimeBits.
-  explicit SafePrimeDraw(size_t bits);
+  // kMinSafePrimeBits <= bits <= kMaxSafePrimeBits. The sieve's bound is
+  // bits^2 / 64 (64 to 2^20) unless trialBound (for benchmarks) says else.
+  explicit SafePrimeDraw(size_t bits, uint32_t trialBound = 0);
 
   // Draws one round; Accepted with prime = 2q + 1 for the first of its q for
   // which q and 2q + 1 are both prime, Failed when the random source fails.
