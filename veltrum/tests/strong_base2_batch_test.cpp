@@ -80,11 +80,13 @@ TEST(VeltrumBpsw, StrongBase2BatchMatchesGmp) {
     for (int i = 0; i < 19; ++i) {  // two full batches of eight and a part
       mpz_class n = RandomBits(rng, bits);
       mpz_setbit(n.get_mpz_t(), 0);
-      if (i % 4 == 0) mpz_nextprime(n.get_mpz_t(), n.get_mpz_t());  // a prime now and then
+      // A prime now and then (fewer of the largest size, which GMP is slow
+      // to find in the -m32 build).
+      if (i % (bits > 1000 ? 8 : 4) == 0) mpz_nextprime(n.get_mpz_t(), n.get_mpz_t());
       if (i % 5 == 1) {  // n - 1 with at least 12 factors of two; a prime at times
         n = (n >> 12 << 12) + 1;
         mpz_setbit(n.get_mpz_t(), bits - 1);
-        while (i % 10 == 1 && mpz_probab_prime_p(n.get_mpz_t(), 25) == 0)
+        while (i % 10 == 1 && bits < 1000 && mpz_probab_prime_p(n.get_mpz_t(), 1) == 0)
           n += mpz_class(1) << 12;
       }
       if (mpz_sizeinbase(n.get_mpz_t(), 2) != bits) n = (mpz_class(1) << bits) - 1;

@@ -9,15 +9,23 @@
 // then rejected by one pass of trial division of both numbers at once, by
 // the odd primes up to bits^2 / 64 (64 to 2^20), and only the survivors get
 // a strong base-2 test of p, then BPSW of q and the Lucas half of p's BPSW.
+// The base-2 tests of the survivors run eight at a time, in the lanes of
+// AVX-512 IFMA where the processor has it (strong_base2_batch.h); the tries
+// come in rounds that end when eight have survived, and the first accepted
+// try of a round wins, which keeps every safe prime equally likely.
 // Cost for b bits, k limbs: about (b ln 2)^2 / 2.64 odd q per safe prime
 // (the Hardy-Littlewood density of Sophie Germain primes among all numbers,
-// 2 C2 / ln^2 x with C2 = 0.66; 430,000 for 1536 bits); of these about
-// 0.66 (1.12 / ln T)^2 survive trial division to T (3,000 for 1536 bits) and
-// cost 1.5 b k^2 word products each. O(b^5 / log^2 b) bit
-// operations expected: 2.5 s of CPU for 1536 bits here (the mean of 20
-// draws). The bound is where a try costs least: at 1536 bits bits^2 / 16 and
-// bits^2 / 64 gave the same time per try (about 118 us), bits^2 / 256 and
-// bits^2 / 4 a fifth and half more. Memory O(k).
+// 2 C2 / ln^2 x with C2 = 0.66; 430,000 for 1536 bits, 22,000 after the
+// wheel); of these about 0.66 (1.12 / ln T)^2 survive trial division to T
+// (3,000 for 1536 bits) and cost b Montgomery squares each (1.5 b k^2 word
+// products one at a time; with IFMA 3 (b / 52)^2 / 16 vector instructions
+// per square and number). O(b^5 / log^2 b) bit operations expected: about
+// 1.2 s of CPU for 1536 bits here with IFMA (55 us per try: 47 in the
+// base-2 tests, 8 in the sieve; a base-2 test of 1536 bits takes about
+// 0.3 ms of CPU in the lanes, 0.7 ms one number at a time). The bound is where a try costs least: at 1536
+// bits, bits^2 / 64 gives 55 us per try, bits^2 / 128 and bits^2 / 32 about
+// 59 and 58, bits^2 / 256 and bits^2 / 16 about 66 and 69
+// (bench/safe_prime_try_bench.cpp). Memory O(k).
 #pragma once
 #include <cstddef>
 
