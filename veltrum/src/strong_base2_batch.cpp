@@ -12,9 +12,11 @@ namespace veltrum {
 
 namespace {
 
-// Below this size the eight lanes' fixed costs (digits in and out, R mod n
-// by doubling) weigh more than their faster squares.
-constexpr size_t kMinBatchBits = 256;
+// The eight lanes' fixed costs (digits in and out, R mod n by doubling)
+// are small against their faster squares from here on: measured per number
+// (bench/base2_power_bench.cpp, a busy 2-core VM), 2.8 against 5.0 us at
+// 128 bits, 14 against 26 us at 256, 0.43 against 1.0 ms at 1536.
+constexpr size_t kMinBatchBits = 128;
 
 bool IsOne(const Natural& x) {
   return x.size() == 1 && x[0] == 1;
