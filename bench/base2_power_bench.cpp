@@ -8,9 +8,9 @@
 #include <gmpxx.h>
 #include <openssl/bn.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <random>
 #include <string>
@@ -32,10 +32,12 @@ Natural ToNatural(const mpz_class& x) {
   return n;
 }
 
+// CPU seconds of run (the process has one thread), not wall time, which the
+// load of a shared machine inflates.
 double Seconds(const std::function<void()>& run) {
-  const auto start = std::chrono::steady_clock::now();
+  const std::clock_t start = std::clock();
   run();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
 }
 
 }  // namespace
@@ -104,7 +106,7 @@ int main(int argc, char** argv) {
   for (int round = 0; round < rounds; ++round)
     for (size_t i = 0; i < runs.size(); ++i)
       total[i] += Seconds(runs[i].second);
-  std::printf("%lu bits, %zu numbers, %d rounds; kernel %s; microseconds per number:\n", bits,
+  std::printf("%lu bits, %zu numbers, %d rounds; kernel %s; CPU microseconds per number:\n", bits,
               count, rounds,
               veltrum::Montgomery::KernelName(veltrum::Montgomery::PreferredKernel()));
   const double per = 1e6 / (static_cast<double>(count) * rounds);
