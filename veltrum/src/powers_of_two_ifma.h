@@ -17,10 +17,13 @@
 // reduced: with 16 n <= R a Montgomery square of a value below 4n is below
 // 2n, and its double below 4n again.
 // Cost per step, for d digits: d^2 / 2 products for the square and d^2 for
-// the reduction, each two IFMA instructions over eight lanes: about
-// 3 d^2 / 16 instructions per number, against the single-number kernel's
-// d (d / 8) 4 spread over a chain of dependent instructions. Memory: four
-// arrays of d vectors. Requires Available() (montgomery_ifma.h).
+// the reduction, each two IFMA instructions over eight lanes: 3 d^2 / 8
+// instructions per number (the single-number kernel's are about d^2 / 2),
+// but independent ones, where the single-number kernel waits on a chain of
+// dependent instructions per digit, and with no conversion between limbs
+// and digits per square. 0.26 ms of CPU per number at 1536 bits against
+// 0.70 ms one number at a time (bench/base2_power_bench.cpp). Memory: four
+// arrays of up to 2 d + 1 vectors. Requires Available() (montgomery_ifma.h).
 #pragma once
 #include <cstddef>
 

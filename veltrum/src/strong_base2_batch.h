@@ -5,7 +5,7 @@
 // survivors of its sieve in such batches.
 //
 // Cost for numbers of b bits in d = b / 52 digits: the eight-lane path
-// about 3 d^2 / 16 IFMA instructions per number and bit, with no chain of
+// about 3 d^2 / 8 IFMA instructions per number and bit, with no chain of
 // dependent instructions and no conversion between limbs and digits per
 // product; the one-number path b Montgomery squares (strong_probable_prime.h).
 // Numbers whose n - 1 has more than one factor 2 and whose 2^((n-1)/2^s) is

@@ -18,7 +18,7 @@
 // 2 C2 / ln^2 x with C2 = 0.66; 430,000 for 1536 bits, 22,000 after the
 // wheel); of these about 0.66 (1.12 / ln T)^2 survive trial division to T
 // (3,000 for 1536 bits) and cost b Montgomery squares each (1.5 b k^2 word
-// products one at a time; with IFMA 3 (b / 52)^2 / 16 vector instructions
+// products one at a time; with IFMA 3 (b / 52)^2 / 8 vector instructions
 // per square and number). O(b^5 / log^2 b) bit operations expected: about
 // 1.2 s of CPU for 1536 bits here with IFMA (55 us per try: 47 in the
 // base-2 tests, 8 in the sieve; a base-2 test of 1536 bits takes about
