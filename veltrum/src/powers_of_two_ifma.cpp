@@ -87,8 +87,8 @@ constexpr __mmask8 kAll = 0xFF;
 // store per half). A digit of t stays below (4 d + 3) 2^52 + 2^12 < 2^61 for
 // d <= 80. Requires a's digits below 2^52.
 template <bool kSquare>
-VELTRUM_IFMA_TARGET void MontgomeryRows(Lanes* out, const Lanes* a, const Lanes* n, Lanes* t,
-                                        Lanes k0, size_t d, Lanes shift) {
+VELTRUM_IFMA_TARGET __attribute__((always_inline)) inline void MontgomeryRows(
+    Lanes* out, const Lanes* a, const Lanes* n, Lanes* t, Lanes k0, size_t d, Lanes shift) {
   const Lanes zero = _mm512_setzero_si512(), mask = _mm512_set1_epi64(kDigitMask);
   for (size_t k = 0; k <= 2 * d; ++k)
     t[k] = kSquare || k >= d ? zero : a[k];
@@ -102,11 +102,10 @@ VELTRUM_IFMA_TARGET void MontgomeryRows(Lanes* out, const Lanes* a, const Lanes*
             _mm512_madd52hi_epu64(_mm512_madd52lo_epu64(t[i + j], a[i], a[j]), a[i], a[j - 1]);
       t[i + d] = _mm512_madd52hi_epu64(t[i + d], a[i], a[d - 1]);
     }
-    for (size_t k = 0; k < 2 * d; ++k)
-      t[k] = _mm512_add_epi64(t[k], t[k]);
-    for (size_t i = 0; i < d; ++i) {
-      t[2 * i] = _mm512_madd52lo_epu64(t[2 * i], a[i], a[i]);
-      t[2 * i + 1] = _mm512_madd52hi_epu64(t[2 * i + 1], a[i], a[i]);
+    for (size_t i = 0; i < d; ++i) {  // doubled, plus the squares
+      t[2 * i] = _mm512_madd52lo_epu64(_mm512_add_epi64(t[2 * i], t[2 * i]), a[i], a[i]);
+      t[2 * i + 1] =
+          _mm512_madd52hi_epu64(_mm512_add_epi64(t[2 * i + 1], t[2 * i + 1]), a[i], a[i]);
     }
   }
   for (size_t i = 0; i < d; ++i) {
@@ -127,30 +126,29 @@ VELTRUM_IFMA_TARGET void MontgomeryRows(Lanes* out, const Lanes* a, const Lanes*
   }
 }
 
-// The powering loop on digits in the vertical layout (digit j of lane i at
-// index 8 j + i): x starts as R mod n, `steps` exponent bits from the top,
-// laneBits[t] the lanes whose bit t (counted from the top) is set; out gets
-// 2^e / 1 in Montgomery terms, that is 2^e mod n plus at most n.
-VELTRUM_IFMA_TARGET void PowerLanes(uint64_t* out, const uint64_t* nDigits, const uint64_t* one,
-                                    const uint64_t* k0s, const uint8_t* laneBits, size_t steps,
-                                    size_t d) {
-  alignas(64) Lanes n[kMaxPowerDigits], x[kMaxPowerDigits], y[kMaxPowerDigits],
-      t[2 * kMaxPowerDigits + 1];
-  for (size_t j = 0; j < d; ++j) {
-    n[j] = _mm512_loadu_si512(nDigits + kPowerLanes * j);
-    x[j] = _mm512_loadu_si512(one + kPowerLanes * j);
-  }
+// The powering loop on digits in the vertical layout (digit j of lane i in
+// lane i of vector j). `work` holds 5 d + 1 vectors, 64-byte aligned: n,
+// then x, which starts as R mod n and ends as 2^e / R in Montgomery terms
+// (2^e mod n plus at most n), then room for the next x and the rows.
+// `steps` exponent bits from the top, laneBits[s] the lanes whose bit s
+// (counted from the top) is set. (The vectors live in the caller's heap
+// memory, not on this stack, which 64-bit Windows does not align to 64
+// bytes for GCC.)
+VELTRUM_IFMA_TARGET void PowerLanes(Lanes* work, const uint64_t* k0s, const uint8_t* laneBits,
+                                    size_t steps, size_t d) {
+  const Lanes* n = work;
+  Lanes* current = work + d;
+  Lanes* next = work + 2 * d;
+  Lanes* t = work + 3 * d;
   const Lanes k0 = _mm512_loadu_si512(k0s);
   const Lanes ones = _mm512_set1_epi64(1);
-  Lanes* current = x;
-  Lanes* next = y;
   for (size_t s = 0; s < steps; ++s) {
     MontgomeryRows<true>(next, current, n, t, k0, d, _mm512_maskz_mov_epi64(laneBits[s], ones));
     std::swap(current, next);
   }
   MontgomeryRows<false>(next, current, n, t, k0, d, _mm512_setzero_si512());
   for (size_t j = 0; j < d; ++j)
-    _mm512_storeu_si512(out + kPowerLanes * j, next[j]);
+    work[d + j] = next[j];
 }
 
 }  // namespace
@@ -162,26 +160,32 @@ void PowersOfTwo(const Natural* modulus, const Natural* exponent, size_t count, 
     steps = std::max(steps, BitLength(exponent[i]));
   }
   const size_t d = (bits + 4 + kDigitBits - 1) / kDigitBits;  // 16 n <= R
-  alignas(64) uint64_t nDigits[kMaxPowerDigits * kPowerLanes], one[kMaxPowerDigits * kPowerLanes],
-      out[kMaxPowerDigits * kPowerLanes], k0s[kPowerLanes];
+  // The vectors n, x, y (d each) and the rows (2 d + 1), 64-byte aligned.
+  std::vector<uint64_t> space((5 * d + 1 + 1) * kPowerLanes, 0);
+  uint64_t* lanes = space.data();
+  while (reinterpret_cast<uintptr_t>(lanes) % 64 != 0)
+    ++lanes;
+  uint64_t* nDigits = lanes;
+  uint64_t* x = lanes + kPowerLanes * d;
+  uint64_t k0s[kPowerLanes];
   std::vector<uint8_t> laneBits(steps, 0);
   for (size_t lane = 0; lane < kPowerLanes; ++lane) {
     const size_t i = lane < count ? lane : 0;
     const Natural r = MontgomeryOne(modulus[i], d);
     for (size_t j = 0; j < d; ++j) {
       nDigits[kPowerLanes * j + lane] = BitsAt(modulus[i], kDigitBits * j, kDigitBits);
-      one[kPowerLanes * j + lane] = BitsAt(r, kDigitBits * j, kDigitBits);
+      x[kPowerLanes * j + lane] = BitsAt(r, kDigitBits * j, kDigitBits);
     }
     k0s[lane] = NegativeInverse52(modulus[i]);
     for (size_t s = 0; s < steps; ++s)
       if (TestBit(exponent[i], steps - 1 - s)) laneBits[s] |= static_cast<uint8_t>(1u << lane);
   }
-  PowerLanes(out, nDigits, one, k0s, laneBits.data(), steps, d);
+  PowerLanes(reinterpret_cast<Lanes*>(lanes), k0s, laneBits.data(), steps, d);
   for (size_t i = 0; i < count; ++i) {
     // Below n + 1: one subtraction at most.
     Natural value((kDigitBits * d + kLimbBits - 1) / kLimbBits + 1, 0);
     for (size_t j = 0; j < d; ++j)
-      OrBits(value, kDigitBits * j, out[kPowerLanes * j + i]);
+      OrBits(value, kDigitBits * j, x[kPowerLanes * j + i]);
     Normalize(value);
     if (Compare(value, modulus[i]) >= 0) value = Sub(value, modulus[i]);
     result[i] = std::move(value);

@@ -22,8 +22,8 @@
 // but independent ones, where the single-number kernel waits on a chain of
 // dependent instructions per digit, and with no conversion between limbs
 // and digits per square. 0.26 ms of CPU per number at 1536 bits against
-// 0.70 ms one number at a time (bench/base2_power_bench.cpp). Memory: four
-// arrays of up to 2 d + 1 vectors. Requires Available() (montgomery_ifma.h).
+// 0.70 ms one number at a time (bench/base2_power_bench.cpp). Memory: 5 d + 1
+// vectors of 64 bytes, on the heap. Requires Available() (montgomery_ifma.h).
 #pragma once
 #include <cstddef>
 
