@@ -177,8 +177,10 @@ void PowersOfTwo(const Natural* modulus, const Natural* exponent, size_t count, 
       x[kPowerLanes * j + lane] = BitsAt(r, kDigitBits * j, kDigitBits);
     }
     k0s[lane] = NegativeInverse52(modulus[i]);
-    for (size_t s = 0; s < steps; ++s)
-      if (TestBit(exponent[i], steps - 1 - s)) laneBits[s] |= static_cast<uint8_t>(1u << lane);
+    const Natural& e = exponent[i];
+    for (size_t bit = 0; bit < kLimbBits * e.size() && bit < steps; ++bit)
+      if ((e[bit / kLimbBits] >> (bit % kLimbBits)) & 1)
+        laneBits[steps - 1 - bit] |= static_cast<uint8_t>(1u << lane);
   }
   PowerLanes(reinterpret_cast<Lanes*>(lanes), k0s, laneBits.data(), steps, d);
   for (size_t i = 0; i < count; ++i) {
