@@ -20,12 +20,13 @@
 // (3,000 for 1536 bits) and cost b Montgomery squares each (1.5 b k^2 word
 // products one at a time; with IFMA 3 (b / 52)^2 / 8 vector instructions
 // per square and number). O(b^5 / log^2 b) bit operations expected: about
-// 1.2 s of CPU for 1536 bits here with IFMA (55 us per try: 47 in the
-// base-2 tests, 8 in the sieve; a base-2 test of 1536 bits takes about
-// 0.3 ms of CPU in the lanes, 0.7 ms one number at a time). The bound is where a try costs least: at 1536
-// bits, bits^2 / 64 gives 55 us per try, bits^2 / 128 and bits^2 / 32 about
-// 59 and 58, bits^2 / 256 and bits^2 / 16 about 66 and 69
-// (bench/safe_prime_try_bench.cpp). Memory O(k).
+// 1.1 s of CPU for 1536 bits here with IFMA (about 50 us per try: 37 in
+// the base-2 tests, 0.26 ms each with one try in 6.9 surviving the sieve,
+// against 0.7 ms one number at a time; 12 in the sieve and the rest). The
+// bound is where a try costs least: at 1536 bits bits^2 / 64 and
+// bits^2 / 128 both gave 49 us per try, bits^2 / 32 55, bits^2 / 256 and
+// bits^2 / 16 61 and 62 (bench/safe_prime_try_bench.cpp, a busy machine).
+// Memory O(k).
 #pragma once
 #include <cstddef>
 
