@@ -62,10 +62,6 @@ uint64_t NegativeInverse52(const Natural& n) {
   return (0 - x) & kDigitMask;
 }
 
-}  // namespace
-
-namespace {
-
 #define VELTRUM_IFMA_TARGET __attribute__((target("avx512f,avx512ifma")))
 
 using Lanes = __m512i;
