@@ -771,8 +771,11 @@ TEST_F(LargeNumberProgram, LongSingleSearchShowsItsProgress) {
   } cases[] = {{"--random 16384", "drawing"}, {"--next 10^1023+12345 --threads 1", "searching"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.request);
+    // The files of the case before are removed first: else the loop may
+    // find its count and signal its finished process before this one starts.
     const Result result = Shell(
-        std::string("VELTRUM_KERNEL=portable script -qec '\"'\"$T\"'\" ") + c.request +
+        std::string("rm -f terminal pid; VELTRUM_KERNEL=portable script -qec '\"'\"$T\"'\" ") +
+        c.request +
         " & echo $! > pid; wait' /dev/null > terminal & "
         "i=0; while ! grep -Eq ' [1-9][0-9]* candidates tested, ' terminal && [ $i -lt 1000 ]; do "
         "sleep 0.02; i=$((i+1)); done; kill -TERM $(cat pid); wait; cat terminal");
