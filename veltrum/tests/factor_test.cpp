@@ -9,9 +9,11 @@
 #include <chrono>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ecm.h"
+#include "fixed_montgomery.h"
 #include "natural_arithmetic.h"
 #include "natural_mpz.h"
 #include "pollard_rho.h"
@@ -142,6 +144,63 @@ TEST(VeltrumFactorMethods, PrimeRangesMatchGmp) {
     }
     EXPECT_EQ(i, ours.size()) << low << ".." << high;
   }
+}
+
+// A random number of exactly `limbs` limbs whose top limb is random, all
+// ones or one (the widest and narrowest moduli of that width; 3 for one limb).
+mpz_class RandomLimbs(std::mt19937_64& rng, size_t limbs, int shape) {
+  mpz_class v = 0;
+  for (size_t i = 0; i < limbs; ++i) {
+    Limb limb = static_cast<Limb>(rng());
+    if (i + 1 == limbs) limb = shape == 0 ? (limb | 1) : shape == 1 ? ~Limb{0} : limbs > 1 ? 1 : 3;
+    v = (v << kLimbBits) + mpz_class(std::to_string(limb));
+  }
+  return v;
+}
+
+// FixedMontgomery<K> against GMP: products, squares, sums, differences and
+// the conversions, on random odd moduli of exactly K limbs.
+template <size_t K>
+void ExpectFixedMontgomeryMatchesGmp(std::mt19937_64& rng) {
+  for (int trial = 0; trial < 60; ++trial) {
+    const mpz_class n = RandomLimbs(rng, K, trial % 3) | 1;
+    const FixedMontgomery<K> mont(ToNat(n));
+    auto random_below_n = [&] {
+      switch (rng() % 4) {
+        case 0:
+          return mpz_class(n - 1 - static_cast<unsigned long>(rng() % 3));
+        case 1:
+          return mpz_class(static_cast<unsigned long>(rng() % 3));
+        default:
+          return mpz_class(RandomLimbs(rng, K, 0) % n);
+      }
+    };
+    for (int i = 0; i < 20; ++i) {
+      const mpz_class a = random_below_n(), b = random_below_n();
+      const auto ra = mont.ToResidue(ToNat(a)), rb = mont.ToResidue(ToNat(b));
+      typename FixedMontgomery<K>::Residue r;
+      ASSERT_EQ(ToMpz(mont.ToNatural(ra)), a) << n;
+      mont.Mul(r, ra, rb);
+      ASSERT_EQ(ToMpz(mont.ToNatural(r)), a * b % n) << a << " * " << b << " mod " << n;
+      mont.Sqr(r, ra);
+      ASSERT_EQ(ToMpz(mont.ToNatural(r)), a * a % n) << a << "^2 mod " << n;
+      mont.Add(r, ra, rb);
+      ASSERT_EQ(ToMpz(mont.ToNatural(r)), (a + b) % n) << a << " + " << b << " mod " << n;
+      mont.Sub(r, ra, rb);
+      ASSERT_EQ(ToMpz(mont.ToNatural(r)), (a - b + n) % n) << a << " - " << b << " mod " << n;
+    }
+  }
+}
+
+template <size_t... K>
+void ExpectFixedMontgomeryWidthsMatchGmp(std::mt19937_64& rng, std::index_sequence<K...>) {
+  (ExpectFixedMontgomeryMatchesGmp<K + 1>(rng), ...);
+}
+
+TEST(VeltrumFactorMethods, FixedWidthMontgomeryMatchesGmp) {
+  VELTRUM_TRACE_SEED();
+  std::mt19937_64 rng = SeededRandom("FixedMontgomery");
+  ExpectFixedMontgomeryWidthsMatchGmp(rng, std::make_index_sequence<8>());
 }
 
 TEST(VeltrumFactorMethods, RhoAndEcmFindFactorsOfTheirSize) {

@@ -1,0 +1,137 @@
+// Montgomery arithmetic modulo an odd n of exactly K limbs, K fixed at
+// compile time, for the hot loops of factoring (ECM's curve arithmetic) on
+// moduli of 2 to 8 limbs. Residues are std::array<Limb, K> values below n
+// in Montgomery form (x R mod n, R = 2^(K * limb bits)): no heap, no kernel
+// dispatch and no length loop per product, every loop unrolled by the
+// compiler, so that at 3 to 5 limbs the product itself, not the call
+// around it, is the cost. montgomery.hpp stays the general class (any
+// size, vector kernels); this one gives the same values for the same n.
+//
+// Product: finely integrated product scanning (FIPS): column c of a b and
+// of m n summed in a three-limb accumulator, the REDC multiplier m_c = (low
+// limb) (-1 / n) mod 2^w taken as each of the low K columns completes, so
+// that its low limb becomes zero and drops out; the high K columns are the
+// result, below 2n, less n once when it is n or more (by a mask, not a
+// branch). With K fixed every loop unrolls into one mul, add, adc, adc run
+// per word product, the accumulator in registers. Squares use the same
+// code. Sources: P. L. Montgomery, "Modular multiplication without trial
+// division" (1985); C. K. Koc, T. Acar and B. S. Kaliski, "Analyzing and
+// comparing Montgomery multiplication algorithms", IEEE Micro 16 (1996)
+// (FIPS). Cost: 2 K^2 + K word products per product or square, O(K) for a
+// sum or difference; memory 2 K + 3 limbs on the stack.
+#pragma once
+#include <array>
+#include <cstddef>
+
+#include "natural_arithmetic.h"
+#include "veltrum/limb_ops.hpp"
+#include "veltrum/natural.hpp"
+
+namespace veltrum {
+
+template <size_t K>
+class FixedMontgomery {
+ public:
+  static_assert(K >= 1, "a modulus has at least one limb");
+  using Residue = std::array<Limb, K>;
+
+  // n odd, of exactly K limbs (its top limb nonzero).
+  explicit FixedMontgomery(const Natural& n) : ninv_(NegativeInverse(n[0])) {
+    for (size_t i = 0; i < K; ++i)
+      n_[i] = n[i];
+    one_ = ToResidue(FromU64(1));
+  }
+
+  const Residue& One() const { return one_; }  // R mod n
+  static Residue Zero() { return Residue{}; }
+  static bool IsZero(const Residue& a) {
+    Limb any = 0;
+    for (size_t i = 0; i < K; ++i)
+      any |= a[i];
+    return any == 0;
+  }
+
+  // value R mod n, for any value.
+  Residue ToResidue(const Natural& value) const {
+    const Natural modulus(n_.begin(), n_.end());
+    const Natural reduced = Mod(ShiftLeft(Mod(value, modulus), K * kLimbBits), modulus);
+    Residue r{};
+    for (size_t i = 0; i < reduced.size(); ++i)
+      r[i] = reduced[i];
+    return r;
+  }
+  // The plain value of a residue: a / R mod n.
+  Natural ToNatural(const Residue& a) const {
+    Residue plain_one{};
+    plain_one[0] = 1;
+    Residue r;
+    Mul(r, a, plain_one);
+    Natural value(r.begin(), r.end());
+    Normalize(value);
+    return value;
+  }
+
+  // r = a b / R mod n; r may be a or b.
+  void Mul(Residue& r, const Residue& a, const Residue& b) const {
+    Limb m[K], out[K];
+    Accumulator column;
+#pragma GCC unroll 16
+    for (size_t c = 0; c < K; ++c) {
+#pragma GCC unroll 16
+      for (size_t i = 0; i <= c; ++i)
+        column.Add(a[i], b[c - i]);
+#pragma GCC unroll 16
+      for (size_t i = 0; i < c; ++i)
+        column.Add(m[i], n_[c - i]);
+      m[c] = column.Bottom() * ninv_;
+      column.Add(m[c], n_[0]);  // the column's low limb becomes 0
+      column.Shift();
+    }
+#pragma GCC unroll 16
+    for (size_t c = K; c < 2 * K - 1; ++c) {
+#pragma GCC unroll 16
+      for (size_t i = c - K + 1; i < K; ++i) {
+        column.Add(a[i], b[c - i]);
+        column.Add(m[i], n_[c - i]);
+      }
+      out[c - K] = column.Bottom();
+      column.Shift();
+    }
+    out[K - 1] = column.Bottom();
+    SubtractNIfAbove(r, out, column.Middle());
+  }
+  void Sqr(Residue& r, const Residue& a) const {
+    Mul(r, a, a);
+  }
+
+  // r = a + b mod n and r = a - b mod n; r may be a or b.
+  void Add(Residue& r, const Residue& a, const Residue& b) const {
+    Limb sum[K];
+    const Limb carry = AddN(sum, a.data(), b.data(), K);
+    SubtractNIfAbove(r, sum, carry);
+  }
+  void Sub(Residue& r, const Residue& a, const Residue& b) const {
+    Limb difference[K], masked[K];
+    const Limb mask = Limb{0} - SubN(difference, a.data(), b.data(), K);
+    for (size_t i = 0; i < K; ++i)
+      masked[i] = n_[i] & mask;
+    AddN(r.data(), difference, masked, K);
+  }
+
+ private:
+  // r = the K + 1 limbs (t, top) less n when they are n or more, else
+  // unchanged; requires them below 2n.
+  void SubtractNIfAbove(Residue& r, const Limb* t, Limb top) const {
+    Limb difference[K];
+    const Limb borrow = SubN(difference, t, n_.data(), K);
+    const Limb keep = Limb{0} - (borrow & ~top & 1);  // all ones when t < n
+    for (size_t i = 0; i < K; ++i)
+      r[i] = (t[i] & keep) | (difference[i] & ~keep);
+  }
+
+  Residue n_{};
+  Limb ninv_;
+  Residue one_{};
+};
+
+}  // namespace veltrum
