@@ -13,13 +13,15 @@
 // that its low limb becomes zero and drops out; the high K columns are the
 // result, below 2n, less n once when it is n or more (by a mask, not a
 // branch). With K fixed every loop unrolls into one mul, add, adc, adc run
-// per word product, the accumulator in registers. Squares use the same
-// code. Sources: P. L. Montgomery, "Modular multiplication without trial
+// per word product, the accumulator in registers. Squares share the
+// reduction and sum each cross product a_i a_j (i < j) once, doubled.
+// Sources: P. L. Montgomery, "Modular multiplication without trial
 // division" (1985); C. K. Koc, T. Acar and B. S. Kaliski, "Analyzing and
 // comparing Montgomery multiplication algorithms", IEEE Micro 16 (1996)
-// (FIPS). Cost: 2 K^2 + K word products per product or square, O(K) for a
-// sum or difference; memory 2 K + 3 limbs on the stack.
+// (FIPS). Cost: 2 K^2 + K word products per product, 1.5 K^2 + 1.5 K per
+// square, O(K) for a sum or difference; memory 2 K + 3 limbs on the stack.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -73,35 +75,22 @@ class FixedMontgomery {
 
   // r = a b / R mod n; r may be a or b.
   void Mul(Residue& r, const Residue& a, const Residue& b) const {
-    Limb m[K], out[K];
-    Accumulator column;
+    Reduce(r, [&](Accumulator& column, size_t c, size_t first, size_t end) {
 #pragma GCC unroll 16
-    for (size_t c = 0; c < K; ++c) {
-#pragma GCC unroll 16
-      for (size_t i = 0; i <= c; ++i)
+      for (size_t i = first; i < end; ++i)
         column.Add(a[i], b[c - i]);
-#pragma GCC unroll 16
-      for (size_t i = 0; i < c; ++i)
-        column.Add(m[i], n_[c - i]);
-      m[c] = column.Bottom() * ninv_;
-      column.Add(m[c], n_[0]);  // the column's low limb becomes 0
-      column.Shift();
-    }
-#pragma GCC unroll 16
-    for (size_t c = K; c < 2 * K - 1; ++c) {
-#pragma GCC unroll 16
-      for (size_t i = c - K + 1; i < K; ++i) {
-        column.Add(a[i], b[c - i]);
-        column.Add(m[i], n_[c - i]);
-      }
-      out[c - K] = column.Bottom();
-      column.Shift();
-    }
-    out[K - 1] = column.Bottom();
-    SubtractNIfAbove(r, out, column.Middle());
+    });
   }
+  // r = a^2 / R mod n; r may be a. Each product a_i a_j with i < j once,
+  // doubled: K (K + 1) / 2 word products for the square instead of K^2.
   void Sqr(Residue& r, const Residue& a) const {
-    Mul(r, a, a);
+    Reduce(r, [&](Accumulator& column, size_t c, size_t first, size_t end) {
+      Accumulator cross;
+      for (size_t i = first; i < std::min((c + 1) / 2, end); ++i)
+        cross.Add(a[i], a[c - i]);
+      column.AddDoubled(cross);
+      if (c % 2 == 0) column.Add(a[c / 2], a[c / 2]);
+    });
   }
 
   // r = a + b mod n and r = a - b mod n; r may be a or b.
@@ -119,6 +108,35 @@ class FixedMontgomery {
   }
 
  private:
+  // r = P / R mod n for the product P whose column c (the word products
+  // x_i y_(c - i), first <= i < end) add_column adds to an accumulator.
+  template <typename AddColumn>
+  void Reduce(Residue& r, const AddColumn& add_column) const {
+    Limb m[K], out[K];
+    Accumulator column;
+#pragma GCC unroll 16
+    for (size_t c = 0; c < K; ++c) {
+      add_column(column, c, 0, c + 1);
+#pragma GCC unroll 16
+      for (size_t i = 0; i < c; ++i)
+        column.Add(m[i], n_[c - i]);
+      m[c] = column.Bottom() * ninv_;
+      column.Add(m[c], n_[0]);  // the column's low limb becomes 0
+      column.Shift();
+    }
+#pragma GCC unroll 16
+    for (size_t c = K; c < 2 * K - 1; ++c) {
+      add_column(column, c, c - K + 1, K);
+#pragma GCC unroll 16
+      for (size_t i = c - K + 1; i < K; ++i)
+        column.Add(m[i], n_[c - i]);
+      out[c - K] = column.Bottom();
+      column.Shift();
+    }
+    out[K - 1] = column.Bottom();
+    SubtractNIfAbove(r, out, column.Middle());
+  }
+
   // r = the K + 1 limbs (t, top) less n when they are n or more, else
   // unchanged; requires them below 2n.
   void SubtractNIfAbove(Residue& r, const Limb* t, Limb top) const {
