@@ -25,11 +25,71 @@
 #include <array>
 #include <cstddef>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && \
+    !(defined(VELTRUM_LIMB_BITS) && VELTRUM_LIMB_BITS == 32)
+#define VELTRUM_COLUMN_SUM_ASM 1
+#endif
+
 #include "natural_arithmetic.h"
 #include "veltrum/limb_ops.hpp"
 #include "veltrum/natural.hpp"
 
 namespace veltrum {
+
+// A column's sum of word products in three limbs, kept in registers: on
+// x86-64 each product is one mul and an add, adc, adc chain in assembly
+// (GCC's code for the same sum in 128-bit integers moves each product
+// through memory and takes about twice the instructions); elsewhere the
+// same sum in double-width integers.
+struct ColumnSum {
+  Limb low = 0, middle = 0, high = 0;
+
+  void Add(Limb x, Limb y) {
+#if defined(VELTRUM_COLUMN_SUM_ASM)
+    Limb product_low, product_high;
+    asm("mulq %[y]\n\t"
+        "addq %%rax, %[low]\n\t"
+        "adcq %%rdx, %[middle]\n\t"
+        "adcq $0, %[high]"
+        : [low] "+r"(low), [middle] "+r"(middle), [high] "+r"(high), "=a"(product_low),
+          "=&d"(product_high)
+        : "a"(x), [y] "rm"(y)
+        : "cc");
+#else
+    const Wide product = static_cast<Wide>(x) * y;
+    Wide sum = static_cast<Wide>(low) + Low(product);
+    low = Low(sum);
+    sum = static_cast<Wide>(middle) + High(product) + High(sum);
+    middle = Low(sum);
+    high += High(sum);
+#endif
+  }
+  // Adds `other`, or twice `other` (whose top limb leaves room for the
+  // doubling).
+  void Add(const ColumnSum& other) {
+    Wide sum = static_cast<Wide>(low) + other.low;
+    low = Low(sum);
+    sum = static_cast<Wide>(middle) + other.middle + High(sum);
+    middle = Low(sum);
+    high += other.high + High(sum);
+  }
+  void AddDoubled(const ColumnSum& other) {
+    Add(other);
+    Add(other);
+  }
+  Limb Bottom() const {
+    return low;
+  }
+  Limb Middle() const {
+    return middle;
+  }
+  // Divides by the limb base: the low limb is done.
+  void Shift() {
+    low = middle;
+    middle = high;
+    high = 0;
+  }
+};
 
 template <size_t K>
 class FixedMontgomery {
@@ -75,7 +135,7 @@ class FixedMontgomery {
 
   // r = a b / R mod n; r may be a or b.
   void Mul(Residue& r, const Residue& a, const Residue& b) const {
-    Reduce(r, [&](Accumulator& column, size_t c, size_t first, size_t end) {
+    Reduce(r, [&](ColumnSum& column, size_t c, size_t first, size_t end) {
 #pragma GCC unroll 16
       for (size_t i = first; i < end; ++i)
         column.Add(a[i], b[c - i]);
@@ -84,8 +144,8 @@ class FixedMontgomery {
   // r = a^2 / R mod n; r may be a. Each product a_i a_j with i < j once,
   // doubled: K (K + 1) / 2 word products for the square instead of K^2.
   void Sqr(Residue& r, const Residue& a) const {
-    Reduce(r, [&](Accumulator& column, size_t c, size_t first, size_t end) {
-      Accumulator cross;
+    Reduce(r, [&](ColumnSum& column, size_t c, size_t first, size_t end) {
+      ColumnSum cross;
       for (size_t i = first; i < std::min((c + 1) / 2, end); ++i)
         cross.Add(a[i], a[c - i]);
       column.AddDoubled(cross);
@@ -113,23 +173,27 @@ class FixedMontgomery {
   template <typename AddColumn>
   void Reduce(Residue& r, const AddColumn& add_column) const {
     Limb m[K], out[K];
-    Accumulator column;
+    ColumnSum column;  // the m n part, and the running total
 #pragma GCC unroll 16
     for (size_t c = 0; c < K; ++c) {
-      add_column(column, c, 0, c + 1);
+      ColumnSum product;  // a chain of its own, run beside the m n one
+      add_column(product, c, 0, c + 1);
 #pragma GCC unroll 16
       for (size_t i = 0; i < c; ++i)
         column.Add(m[i], n_[c - i]);
+      column.Add(product);
       m[c] = column.Bottom() * ninv_;
       column.Add(m[c], n_[0]);  // the column's low limb becomes 0
       column.Shift();
     }
 #pragma GCC unroll 16
     for (size_t c = K; c < 2 * K - 1; ++c) {
-      add_column(column, c, c - K + 1, K);
+      ColumnSum product;
+      add_column(product, c, c - K + 1, K);
 #pragma GCC unroll 16
       for (size_t i = c - K + 1; i < K; ++i)
         column.Add(m[i], n_[c - i]);
+      column.Add(product);
       out[c - K] = column.Bottom();
       column.Shift();
     }
