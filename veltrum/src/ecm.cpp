@@ -25,10 +25,17 @@ constexpr uint64_t kMaxB2 = 10000000000ull;
 // as a few hundred products, against 3 products per giant step.
 constexpr size_t kGiantBatch = 64;
 
-// About the expected number of curves for a factor of each size with B2 =
-// 100 B1, from Dickman's function (checked for one 20-digit prime against
-// the group orders PARI/GP computes for sigma = 6 to 305: 1 curve in 300
-// at B1 = 11000, and this code found that one).
+// About two to three times the expected number of curves E for a factor
+// of each size with B2 = 100 B1, so that a level finds its factor about 6
+// times in 7 or more before the driver moves on to a larger B1 or to the
+// quadratic sieve. E from Dickman's function for the group order / 23.4
+// (Suyama's curves are that much smoother than random numbers of their
+// size) with one prime in (B1, B2], for a factor of 10^(d - 1/2): 20, 76,
+// 250, 602, 1513, 4393, 9341 and 16995 curves for 15 to 50 digits. Those
+// near the top of a level take more: measured with this code, eight
+// 20-digit primes at B1 = 11000 took 2 to 127 curves (mean 39), but
+// 77670171887766719257 took 185 and 87401915913065988697 took 390; five
+// 25-digit ones at B1 = 50000 took 103 to 454 (mean 260).
 const EcmLevel kLevels[] = {
     {15, 2000, 30},         {20, 11000, 200},       {25, 50000, 500},      {30, 250000, 1200},
     {35, 1000000, 3000},    {40, 3000000, 7000},    {45, 11000000, 15000}, {50, 43000000, 25000},
