@@ -228,6 +228,25 @@ TEST(VeltrumFactorMethods, RhoAndEcmFindFactorsOfTheirSize) {
   }
 }
 
+// Stage 2 on its own: curves whose group order modulo p = 157657793873389
+// is 1000-smooth but for one prime in (1000, 100000], so that stage 1 (B1 =
+// 1000) leaves exactly that prime to stage 2 (B2 = 100 B1). The orders are
+// PARI/GP's ellcard of Suyama's curve for sigma (or of its twist, when x0^3
+// + A x0^2 + x0 is not a square mod p): for sigma = 96, 2^5 3^4 5 11^2 89
+// 607 1861; 213, 2^2 3^2 29 31 151 641 50329; 257, 2^2 3^2 7 223 569 683
+// 7219. With B1 = 500 two primes of each order lie above B1, more than
+// stage 2 takes, so those runs must fail.
+TEST(VeltrumFactorMethods, EcmStageTwoFindsTheOnePrimeAboveB1) {
+  const mpz_class p("157657793873389"), q = NextPrime(mpz_class("100000000000000000000000000000"));
+  FactorBudget budget;
+  for (unsigned long sigma : {96ul, 213ul, 257ul}) {
+    Natural factor;
+    EXPECT_TRUE(EcmFactor(ToNat(p * q), 1000, sigma - 6, 1, budget, &factor, nullptr)) << sigma;
+    EXPECT_EQ(ToMpz(factor), p) << sigma;
+    EXPECT_FALSE(EcmFactor(ToNat(p * q), 500, sigma - 6, 1, budget, &factor, nullptr)) << sigma;
+  }
+}
+
 TEST(VeltrumFactor, HardInputs) {
   VELTRUM_TRACE_SEED();
   std::mt19937_64 rng = SeededRandom("FactorHardInputs");
