@@ -28,6 +28,7 @@
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && \
     !(defined(VELTRUM_LIMB_BITS) && VELTRUM_LIMB_BITS == 32)
 #define VELTRUM_COLUMN_SUM_ASM 1
+#include <x86intrin.h>
 #endif
 
 #include "natural_arithmetic.h"
@@ -156,18 +157,49 @@ class FixedMontgomery {
   // r = a + b mod n and r = a - b mod n; r may be a or b.
   void Add(Residue& r, const Residue& a, const Residue& b) const {
     Limb sum[K];
-    const Limb carry = AddN(sum, a.data(), b.data(), K);
+    const Limb carry = AddLimbs(sum, a.data(), b.data());
     SubtractNIfAbove(r, sum, carry);
   }
   void Sub(Residue& r, const Residue& a, const Residue& b) const {
     Limb difference[K], masked[K];
-    const Limb mask = Limb{0} - SubN(difference, a.data(), b.data(), K);
+    const Limb mask = Limb{0} - SubLimbs(difference, a.data(), b.data());
     for (size_t i = 0; i < K; ++i)
       masked[i] = n_[i] & mask;
-    AddN(r.data(), difference, masked, K);
+    AddLimbs(r.data(), difference, masked);
   }
 
  private:
+  // r = x + y and r = x - y on K limbs, returning the carry or borrow out:
+  // add-with-carry chains through the x86-64 intrinsics (GCC compiles the
+  // double-width form of limb_ops.hpp to about twice the instructions
+  // here), elsewhere limb_ops.hpp's loops.
+  static Limb AddLimbs(Limb* r, const Limb* x, const Limb* y) {
+#if defined(VELTRUM_COLUMN_SUM_ASM)
+    unsigned char carry = 0;
+    for (size_t i = 0; i < K; ++i) {
+      unsigned long long sum;
+      carry = _addcarry_u64(carry, x[i], y[i], &sum);
+      r[i] = sum;
+    }
+    return carry;
+#else
+    return AddN(r, x, y, K);
+#endif
+  }
+  static Limb SubLimbs(Limb* r, const Limb* x, const Limb* y) {
+#if defined(VELTRUM_COLUMN_SUM_ASM)
+    unsigned char borrow = 0;
+    for (size_t i = 0; i < K; ++i) {
+      unsigned long long difference;
+      borrow = _subborrow_u64(borrow, x[i], y[i], &difference);
+      r[i] = difference;
+    }
+    return borrow;
+#else
+    return SubN(r, x, y, K);
+#endif
+  }
+
   // r = P / R mod n for the product P whose column c (the word products
   // x_i y_(c - i), first <= i < end) add_column adds to an accumulator.
   template <typename AddColumn>
@@ -205,7 +237,7 @@ class FixedMontgomery {
   // unchanged; requires them below 2n.
   void SubtractNIfAbove(Residue& r, const Limb* t, Limb top) const {
     Limb difference[K];
-    const Limb borrow = SubN(difference, t, n_.data(), K);
+    const Limb borrow = SubLimbs(difference, t, n_.data());
     const Limb keep = Limb{0} - (borrow & ~top & 1);  // all ones when t < n
     for (size_t i = 0; i < K; ++i)
       r[i] = (t[i] & keep) | (difference[i] & ~keep);
