@@ -12,20 +12,26 @@
 # means of the first and second half of the rounds as its spread. CPU time is
 # the process's user + system time; wall time is what a user waits, and what
 # two threads can shorten. Prints the CPU, the load before and after.
+# First, the step that dominates a draw: one strong base-2 test of a number
+# of the size, Veltrum's one-number and eight-lane forms against GMP's
+# mpz_powm and OpenSSL's BN_mod_exp_mont (bench/base2_power_bench.cpp).
 #   ROUNDS=20 BITS=1536 bash bench/run-safe-prime-bench.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ -z "${TARAVEL:-}" ]; then
   bash scripts/setup.sh bench
-  cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARAVEL_BUILD_TESTS=OFF >/dev/null
-  cmake --build build-bench -j "${JOBS:-2}" --target taravel
+  cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARAVEL_BUILD_TESTS=OFF \
+    -DTARAVEL_BUILD_BENCH=ON >/dev/null
+  cmake --build build-bench -j "${JOBS:-2}" --target taravel base2_power_bench
 fi
 taravel="${TARAVEL:-$PWD/build-bench/taravel}"
+power_bench="${POWER_BENCH:-$PWD/build-bench/bench/base2_power_bench}"
 bits="${BITS:-1536}"
 
 echo "CPU: $(lscpu | sed -n 's/^Model name: *//p'), $(nproc) cores;" \
   "kernel: $("$taravel" --version | sed -n 's/^Veltrum kernel: //p'); $(openssl version)"
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+if [ -x "$power_bench" ]; then "$power_bench" "$bits" 64 3; fi
 python3 - "${ROUNDS:-20}" "$taravel" "$bits" <<'PY'
 import os, statistics, subprocess, sys, time
 

@@ -11,12 +11,16 @@ namespace veltrum {
 bool RandomSafePrimeParallel(size_t bits, Natural& prime, unsigned threads,
                              std::atomic<uint64_t>* tested) {
   if (bits < kMinSafePrimeBits || bits > kMaxSafePrimeBits) return false;
+  // The numbered units are the draw's rounds; `tested` counts their tries.
   return RunNumberedTries(
-      threads, tested,
-      [bits] {
+      threads, nullptr,
+      [bits, tested] {
         // One draw (and its sieve's state) per thread.
-        return [draw = SafePrimeDraw(bits)](Natural& candidate) mutable {
-          switch (draw.Try(candidate)) {
+        return [draw = SafePrimeDraw(bits), tested](Natural& candidate) mutable {
+          const uint64_t before = draw.Tries();
+          const SafePrimeDraw::Outcome outcome = draw.Try(candidate);
+          if (tested) tested->fetch_add(draw.Tries() - before, std::memory_order_relaxed);
+          switch (outcome) {
             case SafePrimeDraw::Outcome::Accepted:
               return TryOutcome::kAccepted;
             case SafePrimeDraw::Outcome::Rejected:

@@ -77,16 +77,47 @@ bool HasSmallFactor(const Natural& n, uint32_t bound) {
   return found;
 }
 
+namespace {
+
+// For each odd small prime p: 1 / p mod 2^64 and floor((2^64 - 1) / p). A
+// 64-bit x is a multiple of p exactly when x / p mod 2^64 is at most the
+// latter (Granlund and Montgomery, "Division by invariant integers using
+// multiplication", 1994, section 9): one multiplication instead of a division.
+struct Divisibility {
+  uint64_t inverse;
+  uint64_t limit;
+  bool Divides(uint64_t x) const { return x * inverse <= limit; }
+};
+
+const std::vector<Divisibility>& DivisibilityTests() {
+  static const std::vector<Divisibility> tests = [] {
+    std::vector<Divisibility> list;
+    for (uint32_t p : OddSmallPrimes()) {
+      uint64_t x = p;  // correct to 3 bits for odd p; Newton doubles them
+      for (int i = 0; i < 5; ++i)
+        x *= 2 - p * x;
+      list.push_back({x, ~uint64_t{0} / p});
+    }
+    return list;
+  }();
+  return tests;
+}
+
+}  // namespace
+
 bool HasSmallFactorInSafePair(const Natural& q, uint32_t bound) {
   const std::vector<uint32_t>& primes = OddSmallPrimes();
+  const std::vector<Divisibility>& tests = DivisibilityTests();
   // q and 2q + 1 when both fit 64 bits, to tell a small prime from its multiples.
   const uint64_t small = BitLength(q) <= 32 ? ToU64(q) : 0;
   bool found = false;
   ForEachGroupRemainder(q, bound, [&](const PrimeGroup& group, uint64_t r) {
     for (uint32_t i = group.first; i < group.first + group.count && primes[i] <= bound; ++i) {
-      const uint32_t p = primes[i], rp = static_cast<uint32_t>(r % p);
-      if (rp == 0 && small != p) found = true;
-      if (rp == (p - 1) / 2 && 2 * small + 1 != p) found = true;
+      const uint32_t p = primes[i];
+      // p | 2q + 1 exactly when p | r - (p - 1) / 2, taken without wrapping.
+      const uint64_t half = (p - 1) / 2, shifted = r >= half ? r - half : r + half + 1;
+      if (tests[i].Divides(r) && small != p) found = true;
+      if (tests[i].Divides(shifted) && 2 * small + 1 != p) found = true;
     }
     return !found;
   });

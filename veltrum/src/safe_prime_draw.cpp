@@ -1,5 +1,6 @@
-// One try of the safe-prime draw: q by rejection sampling (with a wheel of
-// the primes to 47 above 128 bits), the pair sieve, the tests.
+// A round of tries of the safe-prime draw: q by rejection sampling (with a
+// wheel of the primes to 47 above 128 bits), the pair sieve, the tests of
+// a batch of survivors.
 #include "safe_prime_draw.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 
 #include "os_random.h"
 #include "prime_groups.h"
+#include "strong_base2_batch.h"
 #include "strong_probable_prime.h"
 #include "veltrum/montgomery.hpp"
 #include "veltrum/primality.hpp"
@@ -62,12 +64,13 @@ constexpr size_t kRandomWords = 1024;  // 4 KiB per call to the OS source
 
 }  // namespace
 
-SafePrimeDraw::SafePrimeDraw(size_t bits)
+SafePrimeDraw::SafePrimeDraw(size_t bits, uint32_t trialBound)
     : bits_(bits),
-      bound_(TrialBound(bits)),
+      bound_(trialBound != 0 ? trialBound : TrialBound(bits)),
       wheel_(bits >= kMinWheelBits),
       words_(kRandomWords),
-      used_(kRandomWords) {
+      used_(kRandomWords),
+      batch_(bits > 64 ? StrongBase2BatchSize(bits) : 1) {
   if (!wheel_) return;
   // Blocks k with [k W, (k + 1) W) meeting [2^(bits-2), 2^(bits-1)).
   Natural low(bits / kLimbBits + 1, 0), high = low;
@@ -86,15 +89,30 @@ SafePrimeDraw::SafePrimeDraw(size_t bits)
 }
 
 SafePrimeDraw::Outcome SafePrimeDraw::Try(Natural& prime) {
-  Natural q;
-  bool inRange = true;
-  if (!DrawHalf(q, inRange)) return Outcome::Failed;
-  if (!inRange || HasSmallFactorInSafePair(q, bound_)) return Outcome::Rejected;
-  Natural p = q;
-  MulSmallAdd(p, 2, 1);
-  if (!IsSafePair(q, p)) return Outcome::Rejected;
-  prime = std::move(p);
-  return Outcome::Accepted;
+  halves_.clear();
+  primes_.clear();
+  while (halves_.size() < batch_) {
+    Natural q;
+    bool inRange = true;
+    if (!DrawHalf(q, inRange)) return Outcome::Failed;
+    ++tries_;
+    if (!inRange || HasSmallFactorInSafePair(q, bound_)) continue;
+    Natural p = q;
+    MulSmallAdd(p, 2, 1);
+    halves_.push_back(std::move(q));
+    primes_.push_back(std::move(p));
+  }
+  std::array<bool, kMaxStrongBase2Batch> base2{};
+  if (bits_ > 64) StrongBase2Batch(primes_.data(), batch_, base2.data());
+  for (size_t i = 0; i < batch_; ++i) {
+    const bool safe = bits_ > 64 ? base2[i] && PassesAllButBase2(halves_[i], primes_[i])
+                                 : IsSafePair(halves_[i], primes_[i]);
+    if (safe) {
+      prime = std::move(primes_[i]);
+      return Outcome::Accepted;
+    }
+  }
+  return Outcome::Rejected;
 }
 
 // Uniform over the candidates: below the wheel every number of bits - 1 bits
@@ -179,15 +197,18 @@ bool SafePrimeDraw::UniformBelow(const Natural& n, Natural& value) {
 }
 
 // Exact up to 64 bits (trial division, then BPSW, which has no pseudoprime
-// there). Above, the strong base-2 test of p first: it rejects nearly every
-// survivor of the sieve at the cost of one square per bit; then q's test
-// (trial division to 2^16 and BPSW) and the rest of p's (the same trial
-// division, which BPSW expects, and the Lucas half).
+// there).
 bool SafePrimeDraw::IsSafePair(const Natural& q, const Natural& p) const {
-  if (BitLength(p) <= 64) return IsPrime(q) && IsPrime(p);
-  const Montgomery mont(p);
-  return IsStrongProbablePrimeBase2(mont, p) && IsPrime(q) && !HasSmallFactor(p, 1u << 16) &&
-         IsStrongLucasProbablePrime(mont, p);
+  return IsPrime(q) && IsPrime(p);
+}
+
+// Above 64 bits, after the strong base-2 test of p (which rejects nearly
+// every survivor of the sieve, at the cost of one square per bit, and runs
+// on a batch at once): q's test (trial division to 2^16 and BPSW), then the
+// rest of p's (the same trial division, which BPSW expects, and the Lucas
+// half).
+bool SafePrimeDraw::PassesAllButBase2(const Natural& q, const Natural& p) const {
+  return IsPrime(q) && !HasSmallFactor(p, 1u << 16) && IsStrongLucasProbablePrime(Montgomery(p), p);
 }
 
 }  // namespace veltrum

@@ -1,7 +1,13 @@
-// One try of the uniform safe-prime draw (random_safe_prime.hpp): a fresh q
-// of bits - 1 bits, the sieve of q and 2q + 1 at once, then the tests. The
-// tries are independent and identically distributed, so the first accepted
-// one in any order fixed in advance is a uniformly random safe prime; the
+// A round of tries of the uniform safe-prime draw (random_safe_prime.hpp).
+// Each try is a fresh q of bits - 1 bits and the sieve of q and 2q + 1 at
+// once; a round draws tries until a batch of them survive the sieve (eight
+// where the base-2 tests run in the eight lanes of IFMA, else one), tests
+// the batch's p = 2q + 1 to base 2 together, then the rest of the tests on
+// the survivors in the order they were drawn, and accepts the first that
+// passes. The tries are independent and identically distributed and a round
+// accepts the first accepted try of its sequence, so the first accepted
+// try over the rounds in any order of rounds fixed in advance is the first
+// accepted try of one long sequence: a uniformly random safe prime. The
 // one-thread draw and the draw on several threads both rest on that.
 //
 // Randomness comes from the OS source 4 KiB at a time (one system call per
@@ -20,12 +26,16 @@ class SafePrimeDraw {
  public:
   enum class Outcome { Rejected, Accepted, Failed };
 
-  // kMinSafePrimeBits <= bits <= kMaxSafePrimeBits.
-  explicit SafePrimeDraw(size_t bits);
+  // kMinSafePrimeBits <= bits <= kMaxSafePrimeBits. The sieve's bound is
+  // bits^2 / 64 (64 to 2^20) unless trialBound (for benchmarks) says else.
+  explicit SafePrimeDraw(size_t bits, uint32_t trialBound = 0);
 
-  // Draws one q; Accepted with prime = 2q + 1 when q and 2q + 1 are both
-  // prime, Failed when the random source fails.
+  // Draws one round; Accepted with prime = 2q + 1 for the first of its q for
+  // which q and 2q + 1 are both prime, Failed when the random source fails.
   Outcome Try(Natural& prime);
+
+  // The tries (values of q drawn) so far.
+  uint64_t Tries() const { return tries_; }
 
  private:
   bool DrawHalf(Natural& q, bool& inRange);
@@ -36,6 +46,7 @@ class SafePrimeDraw {
   bool UniformBelow(uint32_t n, uint32_t& value);
   bool UniformBelow(const Natural& n, Natural& value);
   bool IsSafePair(const Natural& q, const Natural& p) const;
+  bool PassesAllButBase2(const Natural& q, const Natural& p) const;
 
   size_t bits_;
   uint32_t bound_;  // trial division of q and 2q + 1 up to here
@@ -44,6 +55,9 @@ class SafePrimeDraw {
   Natural blockCount_;
   std::vector<uint32_t> words_;
   size_t used_;
+  size_t batch_;  // sieve survivors per round
+  uint64_t tries_ = 0;
+  std::vector<Natural> halves_, primes_;  // a round's q and 2q + 1
 };
 
 }  // namespace veltrum

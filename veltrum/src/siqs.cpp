@@ -153,7 +153,7 @@ bool SiqsFactor(const Natural& n, const FactorBudget& budget, Natural* factor) {
     if (!run.Gather(wanted, kSeed + round)) return false;
     const std::vector<SiqsRelation>& relations = run.Store().Complete();
     for (const std::vector<uint32_t>& subset :
-         SiqsFindDependencies(relations, columns, kSurplusRelations)) {
+         SiqsFindDependencies(relations, columns, kSurplusRelations, budget)) {
       if (SiqsSquareRoot(base, n, relations, subset, factor)) return true;
     }
     wanted = relations.size() + kSurplusRelations;

@@ -12,8 +12,9 @@
 // "The multiple polynomial quadratic sieve", Math. Comp. 48 (1987).
 // Cost: L(n)^(1 + o(1)) with L(n) = exp(sqrt(ln n ln ln n)); in practice
 // about 0.1 s at 40 digits and a minute at 70 digits on one core here.
-// Memory: O(F) words per thread plus the relations and a dense matrix of
-// about F^2 / 4 bytes for F primes (10^7 bytes at 70 digits).
+// Memory: O(F) words per thread plus the relations (about 340 bytes for
+// each relation and partial kept) and the sparse matrix of block Lanczos,
+// O(F) words for F primes: 33 MB in all at 70 digits.
 // Sieving runs on budget.threads threads, each with its own polynomials;
 // they share only the relation store.
 #pragma once

@@ -1,11 +1,25 @@
-// Singleton removal and dense elimination over GF(2).
+// Filtering the relations' matrix, then block Lanczos or dense elimination.
 #include "siqs_linear_algebra.h"
 
 #include <algorithm>
 
+#include "siqs_block_lanczos.h"
+#include "siqs_dense_gf2.h"
+
 namespace veltrum {
 
 namespace {
+
+// Relations kept beyond the primes left: enough for 64 subsets.
+constexpr size_t kExcessRelations = 80;
+// From this many relations on, block Lanczos is faster than dense
+// elimination (random matrices of 20 ones a column, 80 more columns than
+// rows, best of five on a loaded machine: 1.1 against 0.8 ms at 480
+// columns, equal at 680, 3.3 against 9 ms at 1,080 and 71 against 609 ms
+// at 4,080).
+constexpr size_t kLanczosFromRelations = 700;
+// Lanczos's random start, fixed so that a run can be repeated.
+constexpr uint64_t kLanczosSeed = 0x5eed;
 
 // The columns present an odd number of times in a relation, ascending.
 std::vector<uint32_t> OddColumns(const SiqsRelation& relation) {
@@ -22,97 +36,120 @@ std::vector<uint32_t> OddColumns(const SiqsRelation& relation) {
   return odd;
 }
 
-// Marks off the relations holding a column no other active relation holds,
-// until none is left; returns the number of relations per column.
-std::vector<uint32_t> RemoveSingletons(const std::vector<std::vector<uint32_t>>& rows,
-                                       uint32_t column_count, std::vector<bool>* active) {
-  std::vector<uint32_t> weight(column_count, 0);
-  for (size_t r = 0; r < rows.size(); ++r) {
-    for (uint32_t c : rows[r])
-      ++weight[c];
-  }
-  for (bool changed = true; changed;) {
-    changed = false;
-    for (size_t r = 0; r < rows.size(); ++r) {
-      if (!(*active)[r]) continue;
-      bool singleton =
-          std::any_of(rows[r].begin(), rows[r].end(), [&](uint32_t c) { return weight[c] == 1; });
-      if (!singleton) continue;
-      (*active)[r] = false;
-      for (uint32_t c : rows[r])
-        --weight[c];
-      changed = true;
+// The relations' odd columns, which relations hold each column, and which
+// relations are still in the matrix.
+class RelationFilter {
+ public:
+  RelationFilter(const std::vector<SiqsRelation>& relations, uint32_t column_count)
+      : weight_(column_count, 0), active_(relations.size(), true) {
+    odd_.reserve(relations.size());
+    for (const SiqsRelation& relation : relations) {
+      odd_.push_back(OddColumns(relation));
+      for (uint32_t c : odd_.back())
+        ++weight_[c];
+    }
+    holder_start_.assign(column_count + 1, 0);
+    for (uint32_t c = 0; c < column_count; ++c)
+      holder_start_[c + 1] = holder_start_[c] + weight_[c];
+    holders_.resize(holder_start_.back());
+    std::vector<uint32_t> next(holder_start_.begin(), holder_start_.end() - 1);
+    for (uint32_t r = 0; r < odd_.size(); ++r) {
+      for (uint32_t c : odd_[r])
+        holders_[next[c]++] = r;
     }
   }
-  return weight;
-}
+
+  // Singleton removal, then the excess, until neither is left.
+  void Run(size_t excess) {
+    for (uint32_t c = 0; c < weight_.size(); ++c) {
+      if (weight_[c] == 1) singletons_.push_back(c);
+    }
+    for (;;) {
+      RemoveSingletons();
+      size_t columns =
+          std::count_if(weight_.begin(), weight_.end(), [](uint32_t w) { return w > 0; });
+      size_t relations = std::count(active_.begin(), active_.end(), true);
+      if (relations <= columns + excess) return;
+      DropHeaviest(relations - columns - excess);
+    }
+  }
+
+  // The matrix of the relations left, and their indices.
+  SparseGf2Matrix Matrix(std::vector<uint32_t>* kept) const {
+    std::vector<uint32_t> row_of(weight_.size(), 0);
+    SparseGf2Matrix b;
+    for (uint32_t c = 0; c < weight_.size(); ++c) {
+      if (weight_[c] > 0) row_of[c] = b.row_count++;
+    }
+    std::vector<uint32_t> rows;
+    for (uint32_t r = 0; r < odd_.size(); ++r) {
+      if (!active_[r]) continue;
+      kept->push_back(r);
+      rows.clear();
+      for (uint32_t c : odd_[r])
+        rows.push_back(row_of[c]);
+      b.AddColumn(rows);
+    }
+    return b;
+  }
+
+ private:
+  void Deactivate(uint32_t r) {
+    active_[r] = false;
+    for (uint32_t c : odd_[r]) {
+      if (--weight_[c] == 1) singletons_.push_back(c);
+    }
+  }
+
+  void RemoveSingletons() {
+    while (!singletons_.empty()) {
+      uint32_t c = singletons_.back();
+      singletons_.pop_back();
+      if (weight_[c] != 1) continue;
+      for (uint32_t k = holder_start_[c]; k < holder_start_[c + 1]; ++k) {
+        if (active_[holders_[k]]) {
+          Deactivate(holders_[k]);
+          break;
+        }
+      }
+    }
+  }
+
+  void DropHeaviest(size_t count) {
+    std::vector<uint32_t> order;
+    for (uint32_t r = 0; r < odd_.size(); ++r) {
+      if (active_[r]) order.push_back(r);
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](uint32_t a, uint32_t b) { return odd_[a].size() > odd_[b].size(); });
+    for (size_t k = 0; k < count; ++k)
+      Deactivate(order[k]);
+  }
+
+  std::vector<std::vector<uint32_t>> odd_;
+  std::vector<uint32_t> weight_;  // active relations holding each column
+  std::vector<bool> active_;
+  std::vector<uint32_t> holder_start_, holders_;
+  std::vector<uint32_t> singletons_;
+};
 
 }  // namespace
 
 std::vector<std::vector<uint32_t>> SiqsFindDependencies(const std::vector<SiqsRelation>& relations,
                                                         uint32_t column_count,
-                                                        size_t max_dependencies) {
-  std::vector<std::vector<uint32_t>> rows;
-  rows.reserve(relations.size());
-  for (const SiqsRelation& relation : relations)
-    rows.push_back(OddColumns(relation));
-  std::vector<bool> active(rows.size(), true);
-  std::vector<uint32_t> weight = RemoveSingletons(rows, column_count, &active);
-
-  std::vector<uint32_t> column_of(column_count, UINT32_MAX);
-  uint32_t columns = 0;
-  for (uint32_t c = 0; c < column_count; ++c) {
-    if (weight[c] > 0) column_of[c] = columns++;
-  }
-  // Rows beyond the columns plus the subsets wanted only lengthen the work.
+                                                        size_t max_dependencies,
+                                                        const FactorBudget& budget) {
+  RelationFilter filter(relations, column_count);
+  filter.Run(kExcessRelations);
   std::vector<uint32_t> kept;
-  for (uint32_t r = 0; r < rows.size() && kept.size() < columns + max_dependencies; ++r) {
-    if (active[r]) kept.push_back(r);
-  }
-  size_t row_count = kept.size();
-  size_t width = (columns + row_count + 63) / 64;
-  std::vector<uint64_t> matrix(row_count * width, 0);
-  auto set_bit = [&](size_t row, size_t bit) {
-    matrix[row * width + bit / 64] |= uint64_t{1} << (bit % 64);
-  };
-  for (size_t r = 0; r < row_count; ++r) {
-    for (uint32_t c : rows[kept[r]])
-      set_bit(r, column_of[c]);
-    set_bit(r, columns + r);
-  }
-
-  // Forward elimination: below the rank, rows have no bits left in the
-  // columns already passed, so each XOR starts at the pivot's word.
-  size_t rank = 0;
-  for (uint32_t c = 0; c < columns && rank < row_count; ++c) {
-    size_t word = c / 64;
-    uint64_t bit = uint64_t{1} << (c % 64);
-    size_t pivot = rank;
-    while (pivot < row_count && (matrix[pivot * width + word] & bit) == 0)
-      ++pivot;
-    if (pivot == row_count) continue;
-    if (pivot != rank) {
-      std::swap_ranges(matrix.begin() + pivot * width + word, matrix.begin() + (pivot + 1) * width,
-                       matrix.begin() + rank * width + word);
-    }
-    const uint64_t* source = &matrix[rank * width];
-    for (size_t r = rank + 1; r < row_count; ++r) {
-      uint64_t* target = &matrix[r * width];
-      if ((target[word] & bit) == 0) continue;
-      for (size_t w = word; w < width; ++w)
-        target[w] ^= source[w];
-    }
-    ++rank;
-  }
-
-  std::vector<std::vector<uint32_t>> dependencies;
-  for (size_t r = rank; r < row_count && dependencies.size() < max_dependencies; ++r) {
-    std::vector<uint32_t> subset;
-    for (size_t k = 0; k < row_count; ++k) {
-      size_t bit = columns + k;
-      if ((matrix[r * width + bit / 64] >> (bit % 64)) & 1) subset.push_back(kept[k]);
-    }
-    if (!subset.empty()) dependencies.push_back(std::move(subset));
+  const SparseGf2Matrix b = filter.Matrix(&kept);
+  std::vector<std::vector<uint32_t>> dependencies =
+      b.ColumnCount() >= kLanczosFromRelations ? BlockLanczosDependencies(b, kLanczosSeed, budget)
+                                               : DenseGf2Dependencies(b, max_dependencies);
+  if (dependencies.size() > max_dependencies) dependencies.resize(max_dependencies);
+  for (std::vector<uint32_t>& subset : dependencies) {
+    for (uint32_t& index : subset)
+      index = kept[index];
   }
   return dependencies;
 }

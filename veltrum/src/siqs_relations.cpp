@@ -5,8 +5,24 @@
 
 namespace veltrum {
 
+namespace {
+
+// A 64-bit hash of the value (splitmix64's finalizer over its limbs).
+uint64_t Hash(const Natural& value) {
+  uint64_t h = value.size();
+  for (Limb limb : value) {
+    h = (h ^ limb) + 0x9e3779b97f4a7c15;
+    h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9;
+    h = (h ^ (h >> 27)) * 0x94d049bb133111eb;
+    h ^= h >> 31;
+  }
+  return h;
+}
+
+}  // namespace
+
 void SiqsRelationStore::Add(SiqsRelation relation) {
-  if (!seen_.insert(relation.roots.front()).second) return;
+  if (!seen_.insert(Hash(relation.roots.front())).second) return;
   if (relation.large_prime == 1) {
     complete_.push_back(std::move(relation));
     return;

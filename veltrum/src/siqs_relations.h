@@ -6,13 +6,16 @@
 // variation, Lenstra and Manasse 1990); two partials with the same L
 // multiply to a relation with L^2, which counts like a full one. Each
 // partial is joined with the first one stored for its L (its cycles are
-// those pairs). Duplicates (the same A x + B found twice) are dropped.
-// Cost: O(log R) per relation added for R stored; memory: the relations.
+// those pairs). Duplicates (the same A x + B found twice) are dropped; they
+// are told by a 64-bit hash of A x + B (a collision, below 10^-8 likely
+// among the 400,000 relations and partials of 100 digits, only loses one).
+// Cost: O(1) expected per relation added. Memory: about 340 bytes per
+// relation or partial kept (measured with 22 columns and a root of three
+// limbs, as at 100 digits: its columns, roots, hash and the containers).
 #pragma once
 #include <cstdint>
-#include <map>
-#include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "veltrum/natural.hpp"
@@ -38,7 +41,7 @@ class SiqsRelationStore {
  private:
   std::vector<SiqsRelation> complete_;
   std::unordered_map<uint32_t, SiqsRelation> partials_;
-  std::set<Natural> seen_;
+  std::unordered_set<uint64_t> seen_;  // hashes of the values A x + B
   size_t joined_ = 0;
 };
 

@@ -132,20 +132,37 @@ TEST(VeltrumSiqs, SieveAddsTheLogarithmsOfTheDividingPrimes) {
   }
 }
 
-// Random sparse relations over few columns: every subset found has even
-// column counts, and there are as many as the surplus of rows guarantees.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr uint32_t kLargestColumns = 8000;  // the sanitizers run about ten times slower
+#else
+constexpr uint32_t kLargestColumns = 20000;
+#endif
+
+// Random sparse relations, with repeated columns: every subset found has
+// even column counts, and there are as many as the surplus of relations
+// guarantees (up to the 64 that block Lanczos gives). Up to 700 columns
+// the dense elimination solves them, above it block Lanczos; twice as many
+// relations as columns are cut down to the columns left plus 80.
 TEST(VeltrumSiqs, DependenciesAreEvenAndEnough) {
   VELTRUM_TRACE_SEED();
   std::mt19937_64 rng = SeededRandom("SiqsDependencies");
-  for (uint32_t columns : {5u, 64u, 200u, 700u}) {
-    std::vector<SiqsRelation> relations(columns + 20);
+  const std::pair<uint32_t, uint32_t> sizes[] = {{5, 25},
+                                                 {64, 84},
+                                                 {200, 220},
+                                                 {700, 720},
+                                                 {3000, 3020},
+                                                 {3000, 6000},
+                                                 {kLargestColumns, kLargestColumns + 100}};
+  for (auto [columns, relation_count] : sizes) {
+    std::vector<SiqsRelation> relations(relation_count);
     for (SiqsRelation& relation : relations) {
       for (int k = 0; k < 12; ++k)
         relation.columns.push_back(
             static_cast<uint32_t>(rng() % (k < 4 ? std::min(8u, columns) : columns)));
     }
     auto subsets = SiqsFindDependencies(relations, columns, 1000);
-    ASSERT_GE(subsets.size(), 20u) << columns << " columns";
+    ASSERT_GE(subsets.size(), std::min<size_t>(relation_count - columns, 58))
+        << columns << " columns";
     for (const auto& subset : subsets) {
       std::vector<int> parity(columns, 0);
       for (uint32_t r : subset) {

@@ -9,15 +9,24 @@
 // then rejected by one pass of trial division of both numbers at once, by
 // the odd primes up to bits^2 / 64 (64 to 2^20), and only the survivors get
 // a strong base-2 test of p, then BPSW of q and the Lucas half of p's BPSW.
+// The base-2 tests of the survivors run eight at a time, in the lanes of
+// AVX-512 IFMA where the processor has it (strong_base2_batch.h); the tries
+// come in rounds that end when eight have survived, and the first accepted
+// try of a round wins, which keeps every safe prime equally likely.
 // Cost for b bits, k limbs: about (b ln 2)^2 / 2.64 odd q per safe prime
 // (the Hardy-Littlewood density of Sophie Germain primes among all numbers,
-// 2 C2 / ln^2 x with C2 = 0.66; 430,000 for 1536 bits); of these about
-// 0.66 (1.12 / ln T)^2 survive trial division to T (3,000 for 1536 bits) and
-// cost 1.5 b k^2 word products each. O(b^5 / log^2 b) bit
-// operations expected: 2.5 s of CPU for 1536 bits here (the mean of 20
-// draws). The bound is where a try costs least: at 1536 bits bits^2 / 16 and
-// bits^2 / 64 gave the same time per try (about 118 us), bits^2 / 256 and
-// bits^2 / 4 a fifth and half more. Memory O(k).
+// 2 C2 / ln^2 x with C2 = 0.66; 430,000 for 1536 bits, 22,000 after the
+// wheel); of these about 0.66 (1.12 / ln T)^2 survive trial division to T
+// (3,000 for 1536 bits) and cost b Montgomery squares each (1.5 b k^2 word
+// products one at a time; with IFMA 3 (b / 52)^2 / 8 vector instructions
+// per square and number). O(b^5 / log^2 b) bit operations expected: about
+// 1.1 s of CPU for 1536 bits here with IFMA (about 50 us per try: 37 in
+// the base-2 tests, 0.26 ms each with one try in 6.9 surviving the sieve,
+// against 0.7 ms one number at a time; 12 in the sieve and the rest). The
+// bound is where a try costs least: at 1536 bits bits^2 / 64 and
+// bits^2 / 128 both gave 49 us per try, bits^2 / 32 55, bits^2 / 256 and
+// bits^2 / 16 61 and 62 (bench/safe_prime_try_bench.cpp, a busy machine).
+// Memory O(k).
 #pragma once
 #include <cstddef>
 
