@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "fixed_montgomery.h"
 #include "natural_arithmetic.h"
 #include "prime_range.h"
 #include "veltrum/montgomery.hpp"
@@ -18,15 +19,23 @@
 namespace veltrum {
 namespace {
 
-using Residue = Montgomery::Residue;
-
 constexpr uint64_t kGiantStep = 2310;  // 2 * 3 * 5 * 7 * 11
 constexpr uint64_t kMaxB2 = 10000000000ull;
+// Giant steps normalized by one inversion: an inversion costs about as much
+// as a few hundred products, against 3 products per giant step.
+constexpr size_t kGiantBatch = 64;
 
-// About the expected number of curves for a factor of each size with B2 =
-// 100 B1, from Dickman's function (checked for one 20-digit prime against
-// the group orders PARI/GP computes for sigma = 6 to 305: 1 curve in 300
-// at B1 = 11000, and this code found that one).
+// About two to three times the expected number of curves E for a factor
+// of each size with B2 = 100 B1, so that a level finds its factor about 6
+// times in 7 or more before the driver moves on to a larger B1 or to the
+// quadratic sieve. E from Dickman's function for the group order / 23.4
+// (Suyama's curves are that much smoother than random numbers of their
+// size) with one prime in (B1, B2], for a factor of 10^(d - 1/2): 20, 76,
+// 250, 602, 1513, 4393, 9341 and 16995 curves for 15 to 50 digits. Those
+// near the top of a level take more: measured with this code, eight
+// 20-digit primes at B1 = 11000 took 2 to 127 curves (mean 39), but
+// 77670171887766719257 took 185 and 87401915913065988697 took 390; five
+// 25-digit ones at B1 = 50000 took 103 to 454 (mean 260).
 const EcmLevel kLevels[] = {
     {15, 2000, 30},         {20, 11000, 200},       {25, 50000, 500},      {30, 250000, 1200},
     {35, 1000000, 3000},    {40, 3000000, 7000},    {45, 11000000, 15000}, {50, 43000000, 25000},
@@ -83,32 +92,56 @@ std::shared_ptr<const Stage2Plan> PlanFor(uint64_t b1, uint64_t b2) {
   return last;
 }
 
-struct Point {
-  Residue x, z;
-};
-
-// One curve's arithmetic modulo n, with its scratch residues.
-class Curve {
+// The general Montgomery class with the conversions that the curves need,
+// for moduli wider than FixedMontgomery's widths.
+class AnyWidthMontgomery {
  public:
-  Curve(const Montgomery& mont, const Natural& n) : mont_(mont), n_(n) {
-    plain_one_ = mont.Zero();
+  using Residue = Montgomery::Residue;
+
+  explicit AnyWidthMontgomery(const Natural& n) : mont_(n), n_(n), plain_one_(mont_.Zero()) {
     plain_one_[0] = 1;
   }
 
+  const Residue& One() const { return mont_.One(); }
+  Residue Zero() const { return mont_.Zero(); }
+  static bool IsZero(const Residue& a) { return Montgomery::IsZero(a); }
   Residue ToResidue(const Natural& value) const {
     Residue r = Mod(ShiftLeft(Mod(value, n_), mont_.RBits()), n_);
     r.resize(mont_.Size(), 0);
     return r;
   }
-  Natural ToNatural(const Residue& r) const {
+  Natural ToNatural(const Residue& a) const {
     Residue v;
-    mont_.Mul(v, r, plain_one_);
+    mont_.Mul(v, a, plain_one_);
     Normalize(v);
     return v;
   }
+  void Mul(Residue& r, const Residue& a, const Residue& b) const { mont_.Mul(r, a, b); }
+  void Sqr(Residue& r, const Residue& a) const { mont_.Sqr(r, a); }
+  void Add(Residue& r, const Residue& a, const Residue& b) const { mont_.Add(r, a, b); }
+  void Sub(Residue& r, const Residue& a, const Residue& b) const { mont_.Sub(r, a, b); }
+
+ private:
+  const Montgomery mont_;
+  const Natural& n_;
+  Residue plain_one_;
+};
+
+// One curve's arithmetic modulo n, with its scratch residues. Arithmetic
+// is FixedMontgomery<K> or AnyWidthMontgomery.
+template <typename Arithmetic>
+class Curve {
+ public:
+  using Residue = typename Arithmetic::Residue;
+  struct Point {
+    Residue x, z;
+  };
+
+  Curve(const Arithmetic& mont, const Natural& n) : mont_(mont), n_(n) {}
+
   // gcd(r, n) when it is a proper factor.
   bool ProperFactor(const Residue& r, Natural* factor) const {
-    Natural g = Gcd(ToNatural(r), n_);
+    Natural g = Gcd(mont_.ToNatural(r), n_);
     if (Compare(g, FromU64(1)) == 0 || Compare(g, n_) == 0) return false;
     *factor = std::move(g);
     return true;
@@ -118,18 +151,19 @@ class Curve {
   // `factor` holds a proper factor).
   bool Invert(const Residue& a, Residue* r, Natural* factor, bool* found) const {
     Natural inverse;
-    if (!ModInverse(ToNatural(a), n_, &inverse)) {
+    if (!ModInverse(mont_.ToNatural(a), n_, &inverse)) {
       *found = ProperFactor(a, factor);
       return false;
     }
-    *r = ToResidue(inverse);
+    *r = mont_.ToResidue(inverse);
     return true;
   }
 
   // Suyama's curve for sigma: the starting point and (A + 2) / 4. False
   // when the inversion fails (then `factor` may hold a proper factor).
   bool Start(uint64_t sigma, Point* p, Natural* factor, bool* found) {
-    const Residue u = ToResidue(FromU64(sigma * sigma - 5)), v = ToResidue(FromU64(4 * sigma));
+    const Residue u = mont_.ToResidue(FromU64(sigma * sigma - 5)),
+                  v = mont_.ToResidue(FromU64(4 * sigma));
     Residue u3, v3, t, numerator, denominator;
     mont_.Sqr(t, u);
     mont_.Mul(u3, t, u);
@@ -140,11 +174,11 @@ class Curve {
     mont_.Sub(t, v, u);  // (v - u)^3 (3u + v)
     mont_.Sqr(numerator, t);
     mont_.Mul(numerator, numerator, t);
-    mont_.MulSmall(t, u, 3);
+    mont_.Mul(t, u, mont_.ToResidue(FromU64(3)));
     mont_.Add(t, t, v);
     mont_.Mul(numerator, numerator, t);
     mont_.Mul(denominator, u3, v);  // 16 u^3 v
-    mont_.MulSmall(denominator, denominator, 16);
+    mont_.Mul(denominator, denominator, mont_.ToResidue(FromU64(16)));
     if (!Invert(denominator, &t, factor, found)) return false;
     mont_.Mul(a24_, numerator, t);
     return true;
@@ -197,16 +231,18 @@ class Curve {
     p = std::move(r0);
   }
 
-  const Montgomery& mont() const { return mont_; }
+  const Arithmetic& mont() const { return mont_; }
 
  private:
-  const Montgomery& mont_;
+  const Arithmetic& mont_;
   const Natural& n_;
-  Residue plain_one_, a24_, t1_, t2_, t3_, t4_;
+  Residue a24_, t1_, t2_, t3_, t4_;
 };
 
 // Multiplies p by every prime power up to b1; false when the budget ran out.
-bool StageOne(Curve& curve, Point& p, uint64_t b1, const std::function<bool()>& stopped) {
+template <typename Arithmetic>
+bool StageOne(Curve<Arithmetic>& curve, typename Curve<Arithmetic>::Point& p, uint64_t b1,
+              const std::function<bool()>& stopped) {
   unsigned since_check = 0;
   return ForEachPrime(2, b1 + 1, [&](uint64_t prime) {
     uint64_t power = prime;
@@ -221,11 +257,40 @@ bool StageOne(Curve& curve, Point& p, uint64_t b1, const std::function<bool()>& 
   });
 }
 
+// The affine x = X / Z of points[0, count), by one inversion for all
+// (Montgomery's simultaneous inversion: x_i = X_i / (Z_0 ... Z_i) * (Z_0
+// ... Z_(i-1)), 3 products per point). False when the product of the Z is
+// not invertible; then `found` says whether `factor` holds a proper factor.
+template <typename Arithmetic>
+bool AffineX(const Curve<Arithmetic>& curve, const typename Curve<Arithmetic>::Point* points,
+             size_t count, typename Arithmetic::Residue* xs, Natural* factor, bool* found) {
+  using Residue = typename Arithmetic::Residue;
+  const Arithmetic& mont = curve.mont();
+  std::vector<Residue> prefix(count);
+  Residue running = mont.One(), inverse;
+  for (size_t i = 0; i < count; ++i) {
+    mont.Mul(running, running, points[i].z);
+    prefix[i] = running;
+  }
+  if (!curve.Invert(running, &inverse, factor, found)) return false;
+  for (size_t i = count; i-- > 1;) {
+    mont.Mul(xs[i], points[i].x, inverse);
+    mont.Mul(xs[i], xs[i], prefix[i - 1]);
+    mont.Mul(inverse, inverse, points[i].z);
+  }
+  mont.Mul(xs[0], points[0].x, inverse);
+  return true;
+}
+
 // Baby-step giant-step continuation; true when the product of the
-// differences has a proper factor in common with n.
-bool StageTwo(Curve& curve, const Point& q, const Stage2Plan& plan, Natural* factor,
-              const std::function<bool()>& stopped) {
-  const Montgomery& mont = curve.mont();
+// differences has a proper factor in common with n. Babies and giants both
+// in affine x, so that each (giant, baby) pair costs one product.
+template <typename Arithmetic>
+bool StageTwo(Curve<Arithmetic>& curve, const typename Curve<Arithmetic>::Point& q,
+              const Stage2Plan& plan, Natural* factor, const std::function<bool()>& stopped) {
+  using Point = typename Curve<Arithmetic>::Point;
+  using Residue = typename Arithmetic::Residue;
+  const Arithmetic& mont = curve.mont();
   // Odd multiples jQ up to D / 2: (j + 2)Q = jQ + 2Q with difference (j - 2)Q.
   Point twice, previous = q, current = q, next;
   curve.Double(twice, q);
@@ -238,58 +303,79 @@ bool StageTwo(Curve& curve, const Point& q, const Stage2Plan& plan, Natural* fac
     previous = std::move(current);
     current = std::move(next);
   }
-  // Simultaneous inversion of the babies' Z: x_i = X_i / (Z_0 ... Z_i) *
-  // (Z_0 ... Z_(i-1)).
-  std::vector<Residue> prefix(babies.size()), xs(babies.size());
-  Residue running = mont.One(), inverse;
-  for (size_t i = 0; i < babies.size(); ++i) {
-    mont.Mul(running, running, babies[i].z);
-    prefix[i] = running;
-  }
+  std::vector<Residue> baby_x(babies.size());
   bool found = false;
-  if (!curve.Invert(running, &inverse, factor, &found)) return found;
-  for (size_t i = babies.size(); i-- > 1;) {
-    mont.Mul(xs[i], babies[i].x, inverse);
-    mont.Mul(xs[i], xs[i], prefix[i - 1]);
-    mont.Mul(inverse, inverse, babies[i].z);
-  }
-  mont.Mul(xs[0], babies[0].x, inverse);
-  // Giant steps mDQ from the first one on: (m + 2)DQ = (m + 1)DQ + DQ with
-  // difference mDQ.
+  if (!AffineX(curve, babies.data(), babies.size(), baby_x.data(), factor, &found)) return found;
+  // Giant steps mDQ from the first one on, a batch at a time: (m + 2)DQ =
+  // (m + 1)DQ + DQ with difference mDQ.
   Point step = q;
   curve.Multiply(step, kGiantStep);
   Point at = step, after = step, beyond;
   curve.Multiply(at, plan.first_giant);
   curve.Multiply(after, plan.first_giant + 1);
+  std::vector<Point> giants(kGiantBatch);
+  std::vector<Residue> giant_x(kGiantBatch);
   Residue product = mont.One(), t;
-  for (uint64_t g = 0; g < plan.giants; ++g) {
-    const uint64_t* mask = &plan.masks[g * plan.words];
-    for (size_t w = 0; w < plan.words; ++w) {
-      for (uint64_t bits = mask[w]; bits != 0; bits &= bits - 1) {
-        const size_t i = w * 64 + static_cast<size_t>(__builtin_ctzll(bits));
-        mont.Mul(t, xs[i], at.z);
-        mont.Sub(t, at.x, t);
-        mont.Mul(product, product, t);
+  for (uint64_t first = 0; first < plan.giants; first += kGiantBatch) {
+    const size_t count = static_cast<size_t>(std::min<uint64_t>(kGiantBatch, plan.giants - first));
+    for (size_t g = 0; g < count; ++g) {
+      giants[g] = at;
+      curve.Add(beyond, after, step, at);
+      at = std::move(after);
+      after = std::move(beyond);
+    }
+    if (!AffineX(curve, giants.data(), count, giant_x.data(), factor, &found)) return found;
+    for (size_t g = 0; g < count; ++g) {
+      const uint64_t* mask = &plan.masks[(first + g) * plan.words];
+      for (size_t w = 0; w < plan.words; ++w) {
+        for (uint64_t bits = mask[w]; bits != 0; bits &= bits - 1) {
+          const size_t i = w * 64 + static_cast<size_t>(__builtin_ctzll(bits));
+          mont.Sub(t, giant_x[g], baby_x[i]);
+          mont.Mul(product, product, t);
+        }
       }
     }
-    if (g % 256 == 255 && stopped()) return false;
-    curve.Add(beyond, after, step, at);
-    at = std::move(after);
-    after = std::move(beyond);
+    if (stopped()) return false;
   }
   return curve.ProperFactor(product, factor);
 }
 
 // One curve: true with a proper factor.
-bool RunCurve(Curve& curve, uint64_t sigma, const Stage2Plan& plan, Natural* factor,
+template <typename Arithmetic>
+bool RunCurve(Curve<Arithmetic>& curve, uint64_t sigma, const Stage2Plan& plan, Natural* factor,
               const std::function<bool()>& stopped) {
-  Point p;
+  typename Curve<Arithmetic>::Point p;
   bool found = false;
   if (!curve.Start(sigma, &p, factor, &found)) return found;
   if (!StageOne(curve, p, plan.b1, stopped)) return false;
   if (curve.ProperFactor(p.z, factor)) return true;
-  if (Montgomery::IsZero(p.z)) return false;  // the whole group order divides: try another curve
+  if (Arithmetic::IsZero(p.z)) return false;  // the whole group order divides: try another curve
   return StageTwo(curve, p, plan, factor, stopped);
+}
+
+// Calls run(arithmetic) with the fastest arithmetic modulo n: the
+// fixed-width class of n's limb count where there is one, else the general
+// class.
+template <typename Run>
+void WithArithmetic(const Natural& n, const Run& run) {
+  switch (n.size()) {
+    case 2:
+      return run(FixedMontgomery<2>(n));
+    case 3:
+      return run(FixedMontgomery<3>(n));
+    case 4:
+      return run(FixedMontgomery<4>(n));
+    case 5:
+      return run(FixedMontgomery<5>(n));
+    case 6:
+      return run(FixedMontgomery<6>(n));
+    case 7:
+      return run(FixedMontgomery<7>(n));
+    case 8:
+      return run(FixedMontgomery<8>(n));
+    default:
+      return run(AnyWidthMontgomery(n));
+  }
 }
 
 }  // namespace
@@ -310,17 +396,18 @@ bool EcmFactor(const Natural& n, uint64_t b1, uint64_t first_curve, unsigned cur
     return found.load(std::memory_order_relaxed) || budget.Exhausted();
   };
   auto worker = [&] {
-    const Montgomery mont(n);
-    Curve curve(mont, n);
-    for (uint64_t i = next++; i < curves && !stopped(); i = next++) {
-      Natural f;
-      const bool split = RunCurve(curve, 6 + first_curve + i, *plan, &f, stopped);
-      if (split) {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (!found.exchange(true)) *factor = std::move(f);
+    WithArithmetic(n, [&](const auto& mont) {
+      Curve curve(mont, n);
+      for (uint64_t i = next++; i < curves && !stopped(); i = next++) {
+        Natural f;
+        const bool split = RunCurve(curve, 6 + first_curve + i, *plan, &f, stopped);
+        if (split) {
+          std::lock_guard<std::mutex> lock(mutex);
+          if (!found.exchange(true)) *factor = std::move(f);
+        }
+        if (split || !stopped()) ++done;
       }
-      if (split || !stopped()) ++done;
-    }
+    });
   };
   const unsigned threads = std::max(1u, std::min(budget.threads, curves));
   std::vector<std::thread> helpers;

@@ -6,12 +6,14 @@
 // Montgomery ladder per prime power (a doubling and a differential
 // addition per bit: 5 + 6 products). Stage 2 is the baby-step giant-step
 // continuation with a fixed D = 2310: the baby steps jQ for the odd j < D/2
-// prime to D are normalized to Z = 1 by one inversion (Montgomery's
-// simultaneous-inversion trick), the giant steps mDQ come by differential
-// additions, and each prime B1 < p = mD +- j <= B2 contributes the factor
-// X(mDQ) - x(jQ) Z(mDQ) to a running product (both signs share one term,
-// as x(-jQ) = x(jQ)); one gcd with n at the end. Which (m, j) hold a prime
-// comes from a sieve made once per pair of bounds and shared by all curves.
+// prime to D and the giant steps mDQ (by differential additions, 64 at a
+// time) are both normalized to Z = 1, each batch by one inversion
+// (Montgomery's simultaneous-inversion trick), and each prime B1 < p = mD
+// +- j <= B2 contributes the factor x(mDQ) - x(jQ) to a running product
+// (both signs share one term, as x(-jQ) = x(jQ)); one gcd with n at the
+// end. Which (m, j) hold a prime comes from a sieve made once per pair of
+// bounds and shared by all curves. Moduli of 2 to 8 limbs run on
+// FixedMontgomery (fixed_montgomery.h), wider ones on the general class.
 //
 // Sources: H. W. Lenstra, "Factoring integers with elliptic curves", Annals
 // of Math. 126 (1987); P. L. Montgomery, "Speeding the Pollard and elliptic
@@ -20,10 +22,12 @@
 // R. P. Brent, "Some integer factorization algorithms using elliptic
 // curves" (1986) (Suyama's parametrization); the bounds B1 follow the
 // table that GMP-ECM's documentation gives for factors of 15 to 60 digits,
-// with more curves, as B2 here is only 100 B1.
+// with more curves, as B2 here is only 100 B1 (ecm.cpp checks the counts
+// against Dickman's function and measured runs).
 // Cost per curve on n of k limbs: stage 1 about 11 * 1.44 B1 Montgomery
-// products, stage 2 about 2 products per prime up to B2 plus 6 per giant
-// step, each product 2 k^2 word products (less on the vector kernels). A
+// products, stage 2 about 1 product per prime up to B2 plus 9 per giant
+// step and one inversion per 64 giant steps, each product 2 k^2 word
+// products (less on the vector kernels). A
 // factor p is found after about exp(sqrt(2 ln p ln ln p)) curve-products
 // in total (L_p[1/2, sqrt 2]). Memory O(k D) per thread, plus the stage-2
 // plan: one bit per (m, j) pair, B2 / 2310 * 240 bits (4 MB for B2 = 3e8).

@@ -18,15 +18,6 @@ namespace veltrum {
 
 namespace {
 
-// -1 / n mod 2^w by Newton's iteration: each step doubles the correct bits.
-template <typename Word>
-Word NegativeInverse(Word n) {
-  Word x = n;  // correct to 3 bits for odd n
-  for (int i = 0; i < 6; ++i)
-    x *= 2 - n * x;
-  return static_cast<Word>(0) - x;
-}
-
 // a = 2a mod n on k limbs, a < n. (The shift is its own loop: a carry of
 // one bit per limb, not a sum.)
 void DoubleMod(Limb* a, const Limb* n, size_t k) {

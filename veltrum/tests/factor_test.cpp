@@ -9,9 +9,11 @@
 #include <chrono>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ecm.h"
+#include "fixed_montgomery.h"
 #include "natural_arithmetic.h"
 #include "natural_mpz.h"
 #include "pollard_rho.h"
@@ -144,6 +146,63 @@ TEST(VeltrumFactorMethods, PrimeRangesMatchGmp) {
   }
 }
 
+// A random number of exactly `limbs` limbs whose top limb is random, all
+// ones or one (the widest and narrowest moduli of that width; 3 for one limb).
+mpz_class RandomLimbs(std::mt19937_64& rng, size_t limbs, int shape) {
+  mpz_class v = 0;
+  for (size_t i = 0; i < limbs; ++i) {
+    Limb limb = static_cast<Limb>(rng());
+    if (i + 1 == limbs) limb = shape == 0 ? (limb | 1) : shape == 1 ? ~Limb{0} : limbs > 1 ? 1 : 3;
+    v = (v << kLimbBits) + mpz_class(std::to_string(limb));
+  }
+  return v;
+}
+
+// FixedMontgomery<K> against GMP: products, squares, sums, differences and
+// the conversions, on random odd moduli of exactly K limbs.
+template <size_t K>
+void ExpectFixedMontgomeryMatchesGmp(std::mt19937_64& rng) {
+  for (int trial = 0; trial < 60; ++trial) {
+    const mpz_class n = RandomLimbs(rng, K, trial % 3) | 1;
+    const FixedMontgomery<K> mont(ToNat(n));
+    auto random_below_n = [&] {
+      switch (rng() % 4) {
+        case 0:
+          return mpz_class(n - 1 - static_cast<unsigned long>(rng() % 3));
+        case 1:
+          return mpz_class(static_cast<unsigned long>(rng() % 3));
+        default:
+          return mpz_class(RandomLimbs(rng, K, 0) % n);
+      }
+    };
+    for (int i = 0; i < 20; ++i) {
+      const mpz_class a = random_below_n(), b = random_below_n();
+      const auto ra = mont.ToResidue(ToNat(a)), rb = mont.ToResidue(ToNat(b));
+      typename FixedMontgomery<K>::Residue r;
+      ASSERT_EQ(ToMpz(mont.ToNatural(ra)), a) << n;
+      mont.Mul(r, ra, rb);
+      ASSERT_EQ(ToMpz(mont.ToNatural(r)), a * b % n) << a << " * " << b << " mod " << n;
+      mont.Sqr(r, ra);
+      ASSERT_EQ(ToMpz(mont.ToNatural(r)), a * a % n) << a << "^2 mod " << n;
+      mont.Add(r, ra, rb);
+      ASSERT_EQ(ToMpz(mont.ToNatural(r)), (a + b) % n) << a << " + " << b << " mod " << n;
+      mont.Sub(r, ra, rb);
+      ASSERT_EQ(ToMpz(mont.ToNatural(r)), (a - b + n) % n) << a << " - " << b << " mod " << n;
+    }
+  }
+}
+
+template <size_t... K>
+void ExpectFixedMontgomeryWidthsMatchGmp(std::mt19937_64& rng, std::index_sequence<K...>) {
+  (ExpectFixedMontgomeryMatchesGmp<K + 1>(rng), ...);
+}
+
+TEST(VeltrumFactorMethods, FixedWidthMontgomeryMatchesGmp) {
+  VELTRUM_TRACE_SEED();
+  std::mt19937_64 rng = SeededRandom("FixedMontgomery");
+  ExpectFixedMontgomeryWidthsMatchGmp(rng, std::make_index_sequence<8>());
+}
+
 TEST(VeltrumFactorMethods, RhoAndEcmFindFactorsOfTheirSize) {
   VELTRUM_TRACE_SEED();
   std::mt19937_64 rng = SeededRandom("FactorMethods");
@@ -166,6 +225,25 @@ TEST(VeltrumFactorMethods, RhoAndEcmFindFactorsOfTheirSize) {
     ASSERT_TRUE(EcmFactor(ToNat(n), 2000, 0, 400, on_threads, &factor, &run)) << n;
     EXPECT_EQ(ToMpz(factor), p) << n;
     EXPECT_GT(run, 0u);
+  }
+}
+
+// Stage 2 on its own: curves whose group order modulo p = 157657793873389
+// is 1000-smooth but for one prime in (1000, 100000], so that stage 1 (B1 =
+// 1000) leaves exactly that prime to stage 2 (B2 = 100 B1). The orders are
+// PARI/GP's ellcard of Suyama's curve for sigma (or of its twist, when x0^3
+// + A x0^2 + x0 is not a square mod p): for sigma = 96, 2^5 3^4 5 11^2 89
+// 607 1861; 213, 2^2 3^2 29 31 151 641 50329; 257, 2^2 3^2 7 223 569 683
+// 7219. With B1 = 500 two primes of each order lie above B1, more than
+// stage 2 takes, so those runs must fail.
+TEST(VeltrumFactorMethods, EcmStageTwoFindsTheOnePrimeAboveB1) {
+  const mpz_class p("157657793873389"), q = NextPrime(mpz_class("100000000000000000000000000000"));
+  FactorBudget budget;
+  for (unsigned long sigma : {96ul, 213ul, 257ul}) {
+    Natural factor;
+    EXPECT_TRUE(EcmFactor(ToNat(p * q), 1000, sigma - 6, 1, budget, &factor, nullptr)) << sigma;
+    EXPECT_EQ(ToMpz(factor), p) << sigma;
+    EXPECT_FALSE(EcmFactor(ToNat(p * q), 500, sigma - 6, 1, budget, &factor, nullptr)) << sigma;
   }
 }
 

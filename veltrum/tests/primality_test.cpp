@@ -194,6 +194,19 @@ TEST(VeltrumSmallModulus, RemaindersMatchGmp) {
   }
 }
 
+// The sieve's list is exactly GMP's odd primes below 2^22, segment edges
+// included.
+TEST(VeltrumSmallPrimes, AreTheOddPrimesBelowTheLimit) {
+  const std::vector<uint32_t>& primes = OddSmallPrimes();
+  mpz_class p = 2;
+  for (size_t i = 0; i < primes.size(); ++i) {
+    mpz_nextprime(p.get_mpz_t(), p.get_mpz_t());
+    ASSERT_EQ(primes[i], p.get_ui()) << i;
+  }
+  mpz_nextprime(p.get_mpz_t(), p.get_mpz_t());
+  EXPECT_GE(p, kSmallPrimeLimit);
+}
+
 // The composite Mersenne numbers 2^p - 1 (p prime) are strong pseudoprimes to
 // base 2; Lucas must reject them. The prime ones must pass both halves.
 TEST(VeltrumBpsw, MersenneNumbers) {

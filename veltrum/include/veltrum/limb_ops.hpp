@@ -2,7 +2,8 @@
 // differences of limb arrays with their carry or borrow (AddN, SubN and
 // their one-limb tails), written once here and called everywhere else; and
 // a three-limb sum of word products for the column loops of Montgomery
-// multiplication. Written as a double-width sum plus a carry count, GCC and
+// multiplication; and -1 / n modulo the word size, Montgomery's REDC
+// multiplier. Written as a double-width sum plus a carry count, GCC and
 // Clang compile each step to one multiplication and an add, add-with-carry,
 // add-with-carry chain, on x86-64 and on i686 alike (intrinsics for the
 // carries made no difference there, so none are used).
@@ -53,6 +54,16 @@ inline Limb SubBorrow(Limb* r, const Limb* a, size_t k, Limb borrow) {
     borrow = old < borrow ? 1 : 0;
   }
   return borrow;
+}
+
+// -1 / n mod 2^w for odd n by Newton's iteration: each step doubles the
+// correct bits (3 to start with, 192 after six steps).
+template <typename Word>
+Word NegativeInverse(Word n) {
+  Word x = n;
+  for (int i = 0; i < 6; ++i)
+    x *= 2 - n * x;
+  return static_cast<Word>(0) - x;
 }
 
 struct Accumulator {
