@@ -36,12 +36,23 @@ size_t ApproximateDigits(const Natural& n) {
 }
 
 // The largest ECM level (factor digits) worth running on a part of this
-// many digits before the quadratic sieve takes over: 4/13 of its digits
-// (a 20-digit level on 65 digits), the pretesting depth commonly used before
-// a sieve, as the sieve's time grows with the part's size while ECM's grows
-// with the factor's.
+// many digits before the quadratic sieve takes over: a level runs when its
+// curves cost at most about two thirds of the sieve's time on the part.
+// Measured on one core here: the sieve takes about 2.3 s at 60 digits and
+// 33 s at 70, growing about 1.3 times per digit; the levels' curves take
+// about 0.05, 2, 22 and 260 s for 15 to 30 digits on 4 limbs, about ten
+// times more per level. So a level of 15 digits from 49 digits on, 20 from
+// 65 (to there the same as the common 4/13 pretesting depth), 25 from 70,
+// 30 from 80, 35 from 90 and 40 from 97: the sieve here is slower than the
+// fastest ones that 4/13 assumes, so from 70 digits on ECM goes deeper.
 unsigned EcmDigitsBeforeSiqs(size_t digits) {
-  return static_cast<unsigned>(digits * 4 / 13);
+  static constexpr struct {
+    size_t part_digits;
+    unsigned level_digits;
+  } kDepths[] = {{97, 40}, {90, 35}, {80, 30}, {70, 25}, {65, 20}, {49, 15}};
+  for (const auto& depth : kDepths)
+    if (digits >= depth.part_digits) return depth.level_digits;
+  return 0;
 }
 
 class Driver {
