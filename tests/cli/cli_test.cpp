@@ -351,8 +351,8 @@ TEST_F(CommandLineProgram, InterruptedProgressLineIsErased) {
   EXPECT_TRUE(NoFiles());
 }
 
-// Memory that the request cannot have: under address-space limits from where
-// the program cannot even start to where it has all it needs, a run either
+// Memory that the request cannot have: under address-space limits from the
+// lowest at which the program starts to where it has all it needs, a run either
 // succeeds or says that memory is short, and never blames the file. The
 // large-number commands, on the main thread and on workers, end the same
 // way (exit status 1, whole lines only), never by an abort.
@@ -387,10 +387,21 @@ TEST_F(CommandLineProgram, ShortMemoryIsReportedAsSuch) {
        "taravel: Memory is short: the working memory for '512' could not be had!\n", 2000},
       {"--is-prime - --threads 2 < ../batch", forTheBatch, 2000},
   };
+  // The lowest limit at which the program starts at all: below it the
+  // loader or the C++ runtime's own start-up (before main) fails, which no
+  // code of the program can report.
+  const auto starts = [&](int kilobytes) {
+    Shell("ulimit -v " + std::to_string(kilobytes) +
+          "; \"$T\" --version > /dev/null 2>&1; echo $? > ../status");
+    return Status() == 0;
+  };
+  int startable = 8000;
+  while (startable < 60000 && !starts(startable))
+    startable += 100;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
     bool memoryShortSeen = false, succeeded = false;
-    for (int kilobytes = 8000; kilobytes <= 60000 && !succeeded; kilobytes += c.step) {
+    for (int kilobytes = startable; kilobytes <= 60000 && !succeeded; kilobytes += c.step) {
       const Result result = Shell("ulimit -v " + std::to_string(kilobytes) + "; \"$T\" " + c.args +
                                   "; echo $? > ../status");
       EXPECT_EQ(result.err.find("Can't create"), std::string::npos) << kilobytes << result.err;
