@@ -28,9 +28,9 @@
 namespace veltrum {
 
 // Linearly independent sets of columns of b (indices, ascending), each
-// summing to zero: up to 128, usually about 64 - k - 1 when the columns
-// exceed the rank by k < 64 (fewer when they exceed it by less). Empty when
-// the budget ran out or four starts failed.
+// summing to zero: when the columns exceed the rank by k, usually all k of
+// them for k < 64 and 62 to 64 for larger k. Empty when the budget ran out
+// or four starts failed.
 std::vector<std::vector<uint32_t>> BlockLanczosDependencies(const SparseGf2Matrix& b, uint64_t seed,
                                                             const FactorBudget& budget);
 
