@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "montgomery_ifma.h"
+#include "veltrum/limb_ops.hpp"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -51,15 +52,6 @@ Natural MontgomeryOne(const Natural& n, size_t d) {
     if (Compare(r, n) >= 0) r = Sub(r, n);
   }
   return r;
-}
-
-// -1 / n mod 2^52 by Newton's iteration (each step doubles the correct bits).
-uint64_t NegativeInverse52(const Natural& n) {
-  const uint64_t low = BitsAt(n, 0, 52);
-  uint64_t x = low;
-  for (int i = 0; i < 6; ++i)
-    x *= 2 - low * x;
-  return (0 - x) & kDigitMask;
 }
 
 #define VELTRUM_IFMA_TARGET __attribute__((target("avx512f,avx512ifma")))
@@ -172,7 +164,7 @@ void PowersOfTwo(const Natural* modulus, const Natural* exponent, size_t count, 
       nDigits[kPowerLanes * j + lane] = BitsAt(modulus[i], kDigitBits * j, kDigitBits);
       x[kPowerLanes * j + lane] = BitsAt(r, kDigitBits * j, kDigitBits);
     }
-    k0s[lane] = NegativeInverse52(modulus[i]);
+    k0s[lane] = NegativeInverse(BitsAt(modulus[i], 0, kDigitBits)) & kDigitMask;
     const Natural& e = exponent[i];
     for (size_t bit = 0; bit < kLimbBits * e.size() && bit < steps; ++bit)
       if ((e[bit / kLimbBits] >> (bit % kLimbBits)) & 1)
