@@ -21,6 +21,12 @@ namespace {
 
 constexpr uint64_t kGiantStep = 2310;  // 2 * 3 * 5 * 7 * 11
 constexpr uint64_t kMaxB2 = 10000000000ull;
+// Stage 1's multiplier is cut into segments of about this many bits: one
+// inversion each (a few hundred products) against 10 products per bit.
+constexpr size_t kSegmentBits = 1u << 14;
+// The budget is checked every this many ladder steps (about 10 ms at 4
+// limbs).
+constexpr size_t kBitsPerCheck = 1u << 12;
 // Giant steps normalized by one inversion: an inversion costs about as much
 // as a few hundred products, against 3 products per giant step.
 constexpr size_t kGiantBatch = 64;
@@ -37,9 +43,16 @@ constexpr size_t kGiantBatch = 64;
 // 77670171887766719257 took 185 and 87401915913065988697 took 390; five
 // 25-digit ones at B1 = 50000 took 103 to 454 (mean 260).
 const EcmLevel kLevels[] = {
-    {15, 2000, 30},         {20, 11000, 200},       {25, 50000, 500},      {30, 250000, 1200},
-    {35, 1000000, 3000},    {40, 3000000, 7000},    {45, 11000000, 15000}, {50, 43000000, 25000},
-    {55, 110000000, 40000}, {60, 260000000, 60000},
+    {15, 2000, 200000, 30},
+    {20, 11000, 1100000, 200},
+    {25, 50000, 5000000, 500},
+    {30, 250000, 25000000, 1200},
+    {35, 1000000, 100000000, 3000},
+    {40, 3000000, 300000000, 7000},
+    {45, 11000000, 1100000000, 15000},
+    {50, 43000000, 4300000000, 25000},
+    {55, 110000000, 11000000000, 40000},
+    {60, 260000000, 26000000000, 60000},
 };
 
 // Which pairs (m, j) of the giant steps m D and the baby steps j have a
@@ -89,6 +102,49 @@ std::shared_ptr<const Stage2Plan> PlanFor(uint64_t b1, uint64_t b2) {
   static std::shared_ptr<const Stage2Plan> last;
   std::lock_guard<std::mutex> lock(mutex);
   if (!last || last->b1 != b1 || last->b2 != b2) last = MakePlan(b1, b2);
+  return last;
+}
+
+// The product k of all prime powers up to b1, the multiplier of stage 1,
+// in segments of about kSegmentBits bits, each a product of whole prime
+// powers (the base point is normalized once per segment).
+struct StageOnePlan {
+  uint64_t b1 = 0;
+  std::vector<Natural> segments;
+};
+
+std::shared_ptr<const StageOnePlan> MakeStageOnePlan(uint64_t b1) {
+  auto plan = std::make_shared<StageOnePlan>();
+  plan->b1 = b1;
+  Natural segment = FromU64(1);
+  uint64_t word = 1;  // prime powers gathered into one word before a product
+  auto flush = [&] {
+    if (word != 1) segment = Mul(segment, FromU64(word));
+    word = 1;
+    if (BitLength(segment) >= kSegmentBits) {
+      plan->segments.push_back(std::move(segment));
+      segment = FromU64(1);
+    }
+  };
+  ForEachPrime(2, b1 + 1, [&](uint64_t prime) {
+    uint64_t power = prime;
+    while (power <= b1 / prime)
+      power *= prime;
+    if (word > UINT64_MAX / power) flush();
+    word *= power;
+    return true;
+  });
+  flush();
+  if (BitLength(segment) > 1) plan->segments.push_back(std::move(segment));
+  return plan;
+}
+
+// The stage-1 plan of the bound last asked for, shared like PlanFor's.
+std::shared_ptr<const StageOnePlan> StageOnePlanFor(uint64_t b1) {
+  static std::mutex mutex;
+  static std::shared_ptr<const StageOnePlan> last;
+  std::lock_guard<std::mutex> lock(mutex);
+  if (!last || last->b1 != b1) last = MakeStageOnePlan(b1);
   return last;
 }
 
@@ -211,6 +267,50 @@ class Curve {
     mont_.Mul(r.x, diff.z, t3_);
     mont_.Mul(r.z, diff.x, t4_);
   }
+  // r = p + q given p - q = (base_x : 1): 3 products and 2 squares; r may
+  // be p or q.
+  void AddToBase(Point& r, const Point& p, const Point& q, const Residue& base_x) {
+    mont_.Sub(t1_, p.x, p.z);
+    mont_.Add(t2_, q.x, q.z);
+    mont_.Mul(t1_, t1_, t2_);
+    mont_.Add(t2_, p.x, p.z);
+    mont_.Sub(t3_, q.x, q.z);
+    mont_.Mul(t2_, t2_, t3_);
+    mont_.Add(t3_, t1_, t2_);
+    mont_.Sub(t4_, t1_, t2_);
+    mont_.Sqr(r.x, t3_);
+    mont_.Sqr(t4_, t4_);
+    mont_.Mul(r.z, base_x, t4_);
+  }
+  // p = (X / Z : 1); false when Z is not invertible (then `found` says
+  // whether `factor` holds a proper factor).
+  bool Normalize(Point& p, Natural* factor, bool* found) {
+    Residue inverse;
+    if (!Invert(p.z, &inverse, factor, found)) return false;
+    mont_.Mul(p.x, p.x, inverse);
+    p.z = mont_.One();
+    return true;
+  }
+  // p = k p for k >= 2 and p = (x : 1), by the Montgomery ladder, whose
+  // two points always differ by p: each bit one AddToBase and one Double,
+  // 6 products and 4 squares. False when `stopped` said so (checked every
+  // kBitsPerCheck bits).
+  bool MultiplyNormalized(Point& p, const Natural& k, const std::function<bool()>& stopped) {
+    Point r0 = p, r1;
+    Double(r1, p);
+    for (size_t bit = BitLength(k) - 1; bit-- > 0;) {
+      if ((k[bit / kLimbBits] >> (bit % kLimbBits) & 1) != 0) {
+        AddToBase(r0, r0, r1, p.x);
+        Double(r1, r1);
+      } else {
+        AddToBase(r1, r0, r1, p.x);
+        Double(r0, r0);
+      }
+      if (bit % kBitsPerCheck == 0 && stopped()) return false;
+    }
+    p = std::move(r0);
+    return true;
+  }
   // p = k p for k >= 1, by the Montgomery ladder.
   void Multiply(Point& p, uint64_t k) {
     if (k == 1) return;
@@ -239,22 +339,18 @@ class Curve {
   Residue a24_, t1_, t2_, t3_, t4_;
 };
 
-// Multiplies p by every prime power up to b1; false when the budget ran out.
+// Multiplies p by every prime power up to b1: one ladder per segment of
+// their product, the point normalized before each. False when the budget
+// ran out or a normalization failed (then `found` says whether `factor`
+// holds a proper factor).
 template <typename Arithmetic>
-bool StageOne(Curve<Arithmetic>& curve, typename Curve<Arithmetic>::Point& p, uint64_t b1,
+bool StageOne(Curve<Arithmetic>& curve, typename Curve<Arithmetic>::Point& p,
+              const StageOnePlan& plan, Natural* factor, bool* found,
               const std::function<bool()>& stopped) {
-  unsigned since_check = 0;
-  return ForEachPrime(2, b1 + 1, [&](uint64_t prime) {
-    uint64_t power = prime;
-    while (power <= b1 / prime)
-      power *= prime;
-    curve.Multiply(p, power);
-    if (++since_check == 64) {
-      since_check = 0;
-      if (stopped()) return false;
-    }
-    return true;
-  });
+  for (const Natural& k : plan.segments)
+    if (!curve.Normalize(p, factor, found) || !curve.MultiplyNormalized(p, k, stopped))
+      return false;
+  return true;
 }
 
 // The affine x = X / Z of points[0, count), by one inversion for all
@@ -342,12 +438,13 @@ bool StageTwo(Curve<Arithmetic>& curve, const typename Curve<Arithmetic>::Point&
 
 // One curve: true with a proper factor.
 template <typename Arithmetic>
-bool RunCurve(Curve<Arithmetic>& curve, uint64_t sigma, const Stage2Plan& plan, Natural* factor,
-              const std::function<bool()>& stopped) {
+bool RunCurve(Curve<Arithmetic>& curve, uint64_t sigma, const StageOnePlan& stage_one,
+              const Stage2Plan& plan, Natural* factor, const std::function<bool()>& stopped) {
   typename Curve<Arithmetic>::Point p;
   bool found = false;
   if (!curve.Start(sigma, &p, factor, &found)) return found;
-  if (!StageOne(curve, p, plan.b1, stopped)) return false;
+  if (!StageOne(curve, p, stage_one, factor, &found, stopped)) return found;
+  if (plan.b2 <= plan.b1) return curve.ProperFactor(p.z, factor);  // no stage 2
   if (curve.ProperFactor(p.z, factor)) return true;
   if (Arithmetic::IsZero(p.z)) return false;  // the whole group order divides: try another curve
   return StageTwo(curve, p, plan, factor, stopped);
@@ -385,9 +482,10 @@ const EcmLevel* EcmLevels(size_t* count) {
   return kLevels;
 }
 
-bool EcmFactor(const Natural& n, uint64_t b1, uint64_t first_curve, unsigned curves,
+bool EcmFactor(const Natural& n, uint64_t b1, uint64_t b2, uint64_t first_curve, unsigned curves,
                const FactorBudget& budget, Natural* factor, unsigned* curves_run) {
-  const std::shared_ptr<const Stage2Plan> plan = PlanFor(b1, std::min(100 * b1, kMaxB2));
+  const std::shared_ptr<const StageOnePlan> stage_one = StageOnePlanFor(b1);
+  const std::shared_ptr<const Stage2Plan> plan = PlanFor(b1, std::min(std::max(b1, b2), kMaxB2));
   std::atomic<uint64_t> next{0};
   std::atomic<unsigned> done{0};
   std::atomic<bool> found{false};
@@ -400,7 +498,7 @@ bool EcmFactor(const Natural& n, uint64_t b1, uint64_t first_curve, unsigned cur
       Curve curve(mont, n);
       for (uint64_t i = next++; i < curves && !stopped(); i = next++) {
         Natural f;
-        const bool split = RunCurve(curve, 6 + first_curve + i, *plan, &f, stopped);
+        const bool split = RunCurve(curve, 6 + first_curve + i, *stage_one, *plan, &f, stopped);
         if (split) {
           std::lock_guard<std::mutex> lock(mutex);
           if (!found.exchange(true)) *factor = std::move(f);

@@ -2,9 +2,13 @@
 // + x in X:Z coordinates, each curve from Suyama's parametrization (its
 // group order divisible by 12), curves spread over threads.
 //
-// Stage 1 multiplies the starting point by every prime power q <= B1, one
-// Montgomery ladder per prime power (a doubling and a differential
-// addition per bit: 5 + 6 products). Stage 2 is the baby-step giant-step
+// Stage 1 multiplies the starting point by k, the product of every prime
+// power q <= B1 (made once per B1 and shared by the curves), by the
+// Montgomery ladder, k cut into segments of about 2^14 bits: the point is
+// normalized to Z = 1 by one inversion before each segment, so that the
+// differential addition, whose difference is always that point, costs 3
+// products and 2 squares, and the doubling 3 and 2: 10 per bit of k, about
+// 1.44 B1 bits. Stage 2 is the baby-step giant-step
 // continuation with a fixed D = 2310: the baby steps jQ for the odd j < D/2
 // prime to D and the giant steps mDQ (by differential additions, 64 at a
 // time) are both normalized to Z = 1, each batch by one inversion
@@ -24,13 +28,14 @@
 // table that GMP-ECM's documentation gives for factors of 15 to 60 digits,
 // with more curves, as B2 here is only 100 B1 (ecm.cpp checks the counts
 // against Dickman's function and measured runs).
-// Cost per curve on n of k limbs: stage 1 about 11 * 1.44 B1 Montgomery
+// Cost per curve on n of k limbs: stage 1 about 10 * 1.44 B1 Montgomery
 // products, stage 2 about 1 product per prime up to B2 plus 9 per giant
 // step and one inversion per 64 giant steps, each product 2 k^2 word
 // products (less on the vector kernels). A
 // factor p is found after about exp(sqrt(2 ln p ln ln p)) curve-products
-// in total (L_p[1/2, sqrt 2]). Memory O(k D) per thread, plus the stage-2
-// plan: one bit per (m, j) pair, B2 / 2310 * 240 bits (4 MB for B2 = 3e8).
+// in total (L_p[1/2, sqrt 2]). Memory O(k D) per thread, plus the shared
+// plans: stage 2 one bit per (m, j) pair, B2 / 2310 * 240 bits (4 MB for B2
+// = 3e8), stage 1 k, 1.44 B1 bits (0.2 MB for B1 = 10^6).
 #pragma once
 #include <cstdint>
 
@@ -41,7 +46,7 @@ namespace veltrum {
 
 struct EcmLevel {
   unsigned digits;  // the factor size this level aims at
-  uint64_t b1;
+  uint64_t b1, b2;
   unsigned curves;
 };
 
@@ -49,12 +54,11 @@ struct EcmLevel {
 const EcmLevel* EcmLevels(size_t* count);
 
 // Runs `curves` curves with stage-1 bound b1 and stage-2 bound
-// min(100 b1, 10^10), the curves numbered from `first_curve` (curve i has
-// Suyama's sigma = 6 + i, so runs are reproducible), on budget.threads
-// threads. True with a proper factor of the odd composite n (no factor
-// below 2^16, not a perfect power); false when the curves or the budget
-// ran out. `curves_run` (may be null) receives the number of curves done.
-bool EcmFactor(const Natural& n, uint64_t b1, uint64_t first_curve, unsigned curves,
+// min(max(b1, b2), 10^10) (b2 <= b1: stage 1 alone), the curves numbered from `first_curve` (curve
+// i has Suyama's sigma = 6 + i, so runs are reproducible), on budget.threads threads. True with a
+// proper factor of the odd composite n (no factor below 2^16, not a perfect power); false when the
+// curves or the budget ran out. `curves_run` (may be null) receives the number of curves done.
+bool EcmFactor(const Natural& n, uint64_t b1, uint64_t b2, uint64_t first_curve, unsigned curves,
                const FactorBudget& budget, Natural* factor, unsigned* curves_run);
 
 }  // namespace veltrum

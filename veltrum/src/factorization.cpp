@@ -169,8 +169,8 @@ class Driver {
         if (budget_.Exhausted()) return false;  // else ECM goes on
       }
       unsigned run = 0;
-      const bool found =
-          EcmFactor(part.value, level.b1, next_curve_, level.curves, budget_, factor, &run);
+      const bool found = EcmFactor(part.value, level.b1, level.b2, next_curve_, level.curves,
+                                   budget_, factor, &run);
       next_curve_ += run;
       ecm_curves_ += run;
       ecm_b1_ = std::max(ecm_b1_, level.b1);

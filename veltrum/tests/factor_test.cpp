@@ -222,7 +222,7 @@ TEST(VeltrumFactorMethods, RhoAndEcmFindFactorsOfTheirSize) {
     unsigned run = 0;
     FactorBudget on_threads;
     on_threads.threads = threads;
-    ASSERT_TRUE(EcmFactor(ToNat(n), 2000, 0, 400, on_threads, &factor, &run)) << n;
+    ASSERT_TRUE(EcmFactor(ToNat(n), 2000, 200000, 0, 400, on_threads, &factor, &run)) << n;
     EXPECT_EQ(ToMpz(factor), p) << n;
     EXPECT_GT(run, 0u);
   }
@@ -241,9 +241,38 @@ TEST(VeltrumFactorMethods, EcmStageTwoFindsTheOnePrimeAboveB1) {
   FactorBudget budget;
   for (unsigned long sigma : {96ul, 213ul, 257ul}) {
     Natural factor;
-    EXPECT_TRUE(EcmFactor(ToNat(p * q), 1000, sigma - 6, 1, budget, &factor, nullptr)) << sigma;
+    EXPECT_TRUE(EcmFactor(ToNat(p * q), 1000, 100000, sigma - 6, 1, budget, &factor, nullptr))
+        << sigma;
     EXPECT_EQ(ToMpz(factor), p) << sigma;
-    EXPECT_FALSE(EcmFactor(ToNat(p * q), 500, sigma - 6, 1, budget, &factor, nullptr)) << sigma;
+    EXPECT_FALSE(EcmFactor(ToNat(p * q), 500, 50000, sigma - 6, 1, budget, &factor, nullptr))
+        << sigma;
+  }
+}
+
+// Stage 1 on its own (B2 = 0): curves whose starting point modulo p =
+// 157657793873389 has a B1-smooth order, the largest prime l of it exactly
+// B1, so that stage 1 must find p at B1 = l and must not at B1 = l - 1.
+// The orders are PARI/GP's ellorder of Suyama's point for sigma on the
+// Weierstrass form of B y^2 = x^3 + A x^2 + x through it: for sigma = 7,
+// 2^2 79 131 13007 16267 (the multiplier then spans two segments); 218,
+// 3^3 7^2 19 37^2 439 2609; 1143, 2^8 3 11 13^2 3083 17909 (prime powers,
+// which stage 1 must include up to B1).
+TEST(VeltrumFactorMethods, EcmStageOneFindsOrdersUpToB1) {
+  const mpz_class p("157657793873389"), q = NextPrime(mpz_class("100000000000000000000000000000"));
+  FactorBudget budget;
+  const struct {
+    unsigned long sigma;
+    uint64_t largest_prime;
+  } kCurves[] = {{7, 16267}, {218, 2609}, {1143, 17909}};
+  for (const auto& curve : kCurves) {
+    Natural factor;
+    EXPECT_TRUE(EcmFactor(ToNat(p * q), curve.largest_prime, 0, curve.sigma - 6, 1, budget, &factor,
+                          nullptr))
+        << curve.sigma;
+    EXPECT_EQ(ToMpz(factor), p) << curve.sigma;
+    EXPECT_FALSE(EcmFactor(ToNat(p * q), curve.largest_prime - 1, 0, curve.sigma - 6, 1, budget,
+                           &factor, nullptr))
+        << curve.sigma;
   }
 }
 
