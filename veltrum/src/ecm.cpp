@@ -267,20 +267,28 @@ class Curve {
     mont_.Mul(r.x, diff.z, t3_);
     mont_.Mul(r.z, diff.x, t4_);
   }
-  // r = p + q given p - q = (base_x : 1): 3 products and 2 squares; r may
-  // be p or q.
-  void AddToBase(Point& r, const Point& p, const Point& q, const Residue& base_x) {
-    mont_.Sub(t1_, p.x, p.z);
-    mont_.Add(t2_, q.x, q.z);
-    mont_.Mul(t1_, t1_, t2_);
-    mont_.Add(t2_, p.x, p.z);
-    mont_.Sub(t3_, q.x, q.z);
-    mont_.Mul(t2_, t2_, t3_);
-    mont_.Add(t3_, t1_, t2_);
-    mont_.Sub(t4_, t1_, t2_);
-    mont_.Sqr(r.x, t3_);
-    mont_.Sqr(t4_, t4_);
-    mont_.Mul(r.z, base_x, t4_);
+  // One step of the ladder whose two points differ by (base_x : 1):
+  // `other` += `doubled`, then `doubled` *= 2, sharing the sum and
+  // difference of `doubled`'s coordinates: 6 products and 4 squares.
+  void LadderStep(Point& doubled, Point& other, const Residue& base_x) {
+    mont_.Add(t1_, doubled.x, doubled.z);
+    mont_.Sub(t2_, doubled.x, doubled.z);
+    mont_.Add(t3_, other.x, other.z);
+    mont_.Sub(t4_, other.x, other.z);
+    mont_.Mul(t3_, t3_, t2_);  // (x - z)(x' + z')
+    mont_.Mul(t4_, t4_, t1_);  // (x + z)(x' - z')
+    mont_.Add(other.x, t3_, t4_);
+    mont_.Sqr(other.x, other.x);
+    mont_.Sub(other.z, t3_, t4_);
+    mont_.Sqr(other.z, other.z);
+    mont_.Mul(other.z, other.z, base_x);
+    mont_.Sqr(t1_, t1_);
+    mont_.Sqr(t2_, t2_);
+    mont_.Mul(doubled.x, t1_, t2_);
+    mont_.Sub(t3_, t1_, t2_);
+    mont_.Mul(t4_, a24_, t3_);
+    mont_.Add(t4_, t4_, t2_);
+    mont_.Mul(doubled.z, t3_, t4_);
   }
   // p = (X / Z : 1); false when Z is not invertible (then `found` says
   // whether `factor` holds a proper factor).
@@ -292,20 +300,16 @@ class Curve {
     return true;
   }
   // p = k p for k >= 2 and p = (x : 1), by the Montgomery ladder, whose
-  // two points always differ by p: each bit one AddToBase and one Double,
-  // 6 products and 4 squares. False when `stopped` said so (checked every
-  // kBitsPerCheck bits).
+  // two points always differ by p: one LadderStep per bit. False when `stopped` said so (checked
+  // every kBitsPerCheck bits).
   bool MultiplyNormalized(Point& p, const Natural& k, const std::function<bool()>& stopped) {
     Point r0 = p, r1;
     Double(r1, p);
     for (size_t bit = BitLength(k) - 1; bit-- > 0;) {
-      if ((k[bit / kLimbBits] >> (bit % kLimbBits) & 1) != 0) {
-        AddToBase(r0, r0, r1, p.x);
-        Double(r1, r1);
-      } else {
-        AddToBase(r1, r0, r1, p.x);
-        Double(r0, r0);
-      }
+      if ((k[bit / kLimbBits] >> (bit % kLimbBits) & 1) != 0)
+        LadderStep(r1, r0, p.x);
+      else
+        LadderStep(r0, r1, p.x);
       if (bit % kBitsPerCheck == 0 && stopped()) return false;
     }
     p = std::move(r0);
