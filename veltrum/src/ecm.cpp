@@ -450,30 +450,38 @@ bool RunCurve(Curve<Arithmetic>& curve, uint64_t sigma, const StageOnePlan& stag
   if (!StageOne(curve, p, stage_one, factor, &found, stopped)) return found;
   if (plan.b2 <= plan.b1) return curve.ProperFactor(p.z, factor);  // no stage 2
   if (curve.ProperFactor(p.z, factor)) return true;
-  if (Arithmetic::IsZero(p.z)) return false;  // the whole group order divides: try another curve
+  if (curve.mont().IsZero(p.z)) return false;  // the whole group order divides: try another curve
   return StageTwo(curve, p, plan, factor, stopped);
 }
 
 // Calls run(arithmetic) with the fastest arithmetic modulo n: the
-// fixed-width class of n's limb count where there is one, else the general
-// class.
+// fixed-width class of n's limb count where there is one (with residues
+// below 2n when n leaves the room, which saves each product a conditional
+// subtraction), else the general class.
+template <size_t K, typename Run>
+void WithFixedWidth(const Natural& n, const Run& run) {
+  using Spare = FixedMontgomery<K, ResidueRange::kBelowTwoN>;
+  if (Spare::AllowsBelowTwoN(n)) return run(Spare(n));
+  return run(FixedMontgomery<K>(n));
+}
+
 template <typename Run>
 void WithArithmetic(const Natural& n, const Run& run) {
   switch (n.size()) {
     case 2:
-      return run(FixedMontgomery<2>(n));
+      return WithFixedWidth<2>(n, run);
     case 3:
-      return run(FixedMontgomery<3>(n));
+      return WithFixedWidth<3>(n, run);
     case 4:
-      return run(FixedMontgomery<4>(n));
+      return WithFixedWidth<4>(n, run);
     case 5:
-      return run(FixedMontgomery<5>(n));
+      return WithFixedWidth<5>(n, run);
     case 6:
-      return run(FixedMontgomery<6>(n));
+      return WithFixedWidth<6>(n, run);
     case 7:
-      return run(FixedMontgomery<7>(n));
+      return WithFixedWidth<7>(n, run);
     case 8:
-      return run(FixedMontgomery<8>(n));
+      return WithFixedWidth<8>(n, run);
     default:
       return run(AnyWidthMontgomery(n));
   }

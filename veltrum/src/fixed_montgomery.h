@@ -6,6 +6,9 @@
 // compiler, so that at 3 to 5 limbs the product itself, not the call
 // around it, is the cost. montgomery.hpp stays the general class (any
 // size, vector kernels); this one gives the same values for the same n.
+// For n < R / 4 residues may instead lie anywhere below 2n (ResidueRange;
+// the same values modulo n): products then skip their final conditional
+// subtraction, about a tenth of ECM's time at 4 limbs.
 //
 // Product: finely integrated product scanning (FIPS): column c of a b and
 // of m n summed in a three-limb accumulator, the REDC multiplier m_c = (low
@@ -92,26 +95,42 @@ struct ColumnSum {
   }
 };
 
-template <size_t K>
+// Where residues lie: below n, or (for n < R / 4 only) anywhere below 2n,
+// which saves each product its final conditional subtraction: the
+// reduction of a b < 4 n^2 gives (a b + m n) / R < 4 n^2 / R + n <= 2n.
+// Sums and differences are then taken modulo 2n.
+enum class ResidueRange { kBelowN, kBelowTwoN };
+
+template <size_t K, ResidueRange kRange = ResidueRange::kBelowN>
 class FixedMontgomery {
  public:
   static_assert(K >= 1, "a modulus has at least one limb");
   using Residue = std::array<Limb, K>;
+  static constexpr bool kBelowTwoN = kRange == ResidueRange::kBelowTwoN;
 
-  // n odd, of exactly K limbs (its top limb nonzero).
+  // Whether residues below 2n suit n: n < R / 4, its top two bits clear.
+  static bool AllowsBelowTwoN(const Natural& n) { return n[K - 1] >> (kLimbBits - 2) == 0; }
+
+  // n odd, of exactly K limbs (its top limb nonzero); n < R / 4 for
+  // residues below 2n.
   explicit FixedMontgomery(const Natural& n) : ninv_(NegativeInverse(n[0])) {
     for (size_t i = 0; i < K; ++i)
       n_[i] = n[i];
+    for (size_t i = 0; i < K; ++i)
+      range_[i] = kBelowTwoN ? n_[i] << 1 | (i > 0 ? n_[i - 1] >> (kLimbBits - 1) : 0) : n_[i];
     one_ = ToResidue(FromU64(1));
   }
 
   const Residue& One() const { return one_; }  // R mod n
   static Residue Zero() { return Residue{}; }
-  static bool IsZero(const Residue& a) {
-    Limb any = 0;
-    for (size_t i = 0; i < K; ++i)
+  // a = 0 mod n (a = 0, or a = n when residues lie below 2n).
+  bool IsZero(const Residue& a) const {
+    Limb any = 0, other = 0;
+    for (size_t i = 0; i < K; ++i) {
       any |= a[i];
-    return any == 0;
+      other |= a[i] ^ n_[i];
+    }
+    return any == 0 || (kBelowTwoN && other == 0);
   }
 
   // value R mod n, for any value.
@@ -128,7 +147,8 @@ class FixedMontgomery {
     Residue plain_one{};
     plain_one[0] = 1;
     Residue r;
-    Mul(r, a, plain_one);
+    Mul(r, a, plain_one);  // at most n: a R^-1 + m n / R < 2 + n
+    if (kBelowTwoN) SubtractIfAbove(r, r.data(), 0, n_.data());
     Natural value(r.begin(), r.end());
     Normalize(value);
     return value;
@@ -154,17 +174,18 @@ class FixedMontgomery {
     });
   }
 
-  // r = a + b mod n and r = a - b mod n; r may be a or b.
+  // r = a + b and r = a - b, each modulo n (2n when residues lie below
+  // 2n); r may be a or b.
   void Add(Residue& r, const Residue& a, const Residue& b) const {
     Limb sum[K];
     const Limb carry = AddLimbs(sum, a.data(), b.data());
-    SubtractNIfAbove(r, sum, carry);
+    SubtractIfAbove(r, sum, carry, range_.data());
   }
   void Sub(Residue& r, const Residue& a, const Residue& b) const {
     Limb difference[K], masked[K];
     const Limb mask = Limb{0} - SubLimbs(difference, a.data(), b.data());
     for (size_t i = 0; i < K; ++i)
-      masked[i] = n_[i] & mask;
+      masked[i] = range_[i] & mask;
     AddLimbs(r.data(), difference, masked);
   }
 
@@ -230,20 +251,26 @@ class FixedMontgomery {
       column.Shift();
     }
     out[K - 1] = column.Bottom();
-    SubtractNIfAbove(r, out, column.Middle());
+    if (kBelowTwoN) {
+      for (size_t i = 0; i < K; ++i)
+        r[i] = out[i];
+    } else {
+      SubtractIfAbove(r, out, column.Middle(), n_.data());
+    }
   }
 
-  // r = the K + 1 limbs (t, top) less n when they are n or more, else
-  // unchanged; requires them below 2n.
-  void SubtractNIfAbove(Residue& r, const Limb* t, Limb top) const {
+  // r = the K + 1 limbs (t, top) less m when they are m or more, else
+  // unchanged; requires them below 2m.
+  void SubtractIfAbove(Residue& r, const Limb* t, Limb top, const Limb* m) const {
     Limb difference[K];
-    const Limb borrow = SubLimbs(difference, t, n_.data());
+    const Limb borrow = SubLimbs(difference, t, m);
     const Limb keep = Limb{0} - (borrow & ~top & 1);  // all ones when t < n
     for (size_t i = 0; i < K; ++i)
       r[i] = (t[i] & keep) | (difference[i] & ~keep);
   }
 
   Residue n_{};
+  Residue range_{};  // n, or 2n when residues lie below 2n
   Limb ninv_;
   Residue one_{};
 };

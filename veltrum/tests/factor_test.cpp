@@ -192,9 +192,62 @@ void ExpectFixedMontgomeryMatchesGmp(std::mt19937_64& rng) {
   }
 }
 
+// FixedMontgomery<K> with residues below 2n against GMP: chains of
+// random operations on a few residues, so that results in [n, 2n) feed
+// the next ones, on moduli below R / 4 (the widest and narrowest allowed);
+// and a sum that is exactly n must count as zero.
+template <size_t K>
+void ExpectBelowTwoNMatchesGmp(std::mt19937_64& rng) {
+  using Mont = FixedMontgomery<K, ResidueRange::kBelowTwoN>;
+  for (int trial = 0; trial < 30; ++trial) {
+    const size_t low_bits = (K - 1) * kLimbBits;
+    const mpz_class top_limbs[] = {(RandomLimbs(rng, 1, 0) >> 2) | 1,
+                                   (mpz_class(1) << (kLimbBits - 2)) - 1, K > 1 ? 1 : 3};
+    const mpz_class low = K > 1 ? RandomLimbs(rng, K - 1, 0) : 0;
+    const mpz_class n = (top_limbs[trial % 3] << low_bits) + low | 1;
+    ASSERT_TRUE(Mont::AllowsBelowTwoN(ToNat(n))) << n;
+    const Mont mont(ToNat(n));
+    std::vector<mpz_class> values;
+    std::vector<typename Mont::Residue> residues;
+    for (unsigned long v : {0ul, 1ul, 2ul}) {
+      values.push_back(n - v);
+      residues.push_back(mont.ToResidue(ToNat(values.back())));
+    }
+    const mpz_class a = RandomLimbs(rng, K, 0) % n;
+    typename Mont::Residue r;
+    mont.Add(r, mont.ToResidue(ToNat(a)), mont.ToResidue(ToNat(n - a)));
+    ASSERT_TRUE(mont.IsZero(r)) << a << " + (n - a) mod " << n;
+    ASSERT_EQ(ToMpz(mont.ToNatural(r)), 0) << n;
+    for (int step = 0; step < 60; ++step) {
+      const size_t i = rng() % values.size(), j = rng() % values.size(), to = rng() % values.size();
+      const mpz_class x = values[i], y = values[j];
+      switch (rng() % 4) {
+        case 0:
+          mont.Mul(residues[to], residues[i], residues[j]);
+          values[to] = x * y % n;
+          break;
+        case 1:
+          mont.Sqr(residues[to], residues[i]);
+          values[to] = x * x % n;
+          break;
+        case 2:
+          mont.Add(residues[to], residues[i], residues[j]);
+          values[to] = (x + y) % n;
+          break;
+        default:
+          mont.Sub(residues[to], residues[i], residues[j]);
+          values[to] = ((x - y) % n + n) % n;
+      }
+      ASSERT_EQ(ToMpz(mont.ToNatural(residues[to])), values[to]) << "step " << step << " mod " << n;
+      ASSERT_EQ(mont.IsZero(residues[to]), values[to] == 0) << "step " << step << " mod " << n;
+    }
+  }
+}
+
 template <size_t... K>
 void ExpectFixedMontgomeryWidthsMatchGmp(std::mt19937_64& rng, std::index_sequence<K...>) {
   (ExpectFixedMontgomeryMatchesGmp<K + 1>(rng), ...);
+  (ExpectBelowTwoNMatchesGmp<K + 1>(rng), ...);
 }
 
 TEST(VeltrumFactorMethods, FixedWidthMontgomeryMatchesGmp) {
