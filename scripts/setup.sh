@@ -18,7 +18,7 @@ windows_packages=(
   # satisfies wine); it pulls in many media libraries.
   wine64
 )
-bench_packages=(hyperfine pari-gp openssl libssl-dev time gcc-multilib g++-multilib libgmp-dev:i386)
+bench_packages=(hyperfine pari-gp pari-seadata openssl libssl-dev time gcc-multilib g++-multilib libgmp-dev:i386)
 # Packages (scripts/package.sh) and their checks: the manual page, the
 # dependencies of the .deb files, Debian's package checker.
 package_packages=(help2man dpkg-dev file binutils lintian man-db)

@@ -31,21 +31,32 @@ constexpr size_t kBitsPerCheck = 1u << 12;
 // as a few hundred products, against 3 products per giant step.
 constexpr size_t kGiantBatch = 64;
 
-// About two to three times the expected number of curves E for a factor
-// of each size with B2 = 100 B1, so that a level finds its factor about 6
-// times in 7 or more before the driver moves on to a larger B1 or to the
-// quadratic sieve. E from Dickman's function for the group order / 23.4
-// (Suyama's curves are that much smoother than random numbers of their
-// size) with one prime in (B1, B2], for a factor of 10^(d - 1/2): 20, 76,
-// 250, 602, 1513, 4393, 9341 and 16995 curves for 15 to 50 digits. Those
-// near the top of a level take more: measured with this code, eight
-// 20-digit primes at B1 = 11000 took 2 to 127 curves (mean 39), but
-// 77670171887766719257 took 185 and 87401915913065988697 took 390; five
-// 25-digit ones at B1 = 50000 took 103 to 454 (mean 260).
+// Each level runs about twice the expected number of curves E for a factor
+// of its size, so that such a factor escapes it with probability about
+// e^-2 (1 in 7) before the driver moves on to a larger B1 or to the
+// quadratic sieve. E for 15, 20 and 25 digits is measured: the orders of
+// the starting points of the curves sigma = 6, 7, ... modulo 16, 16 and 32
+// random primes of that size (PARI/GP's ellorder, bench/ecm-curve-orders.sh;
+// a curve finds p exactly when the order is B1-smooth but for one prime up
+// to B2, checked against these curves' runs), pooled: 27 curves at B1 =
+// 2000, 111 at 11000 and 295 at 50000, with B2 = 100 B1. That B2 gives the
+// least expected CPU time per factor at every level measured (20 digits:
+// 0.85, 0.86 and 0.89 s at 50, 100 and 200 B1; 25 digits: 10.9, 10.1 and
+// 10.4 s), as stage 2 costs one product per prime, and near 100 B1 it
+// already takes a quarter of a curve's time. B1 is near the least expected
+// time too, which is flat around it (25 digits, B2 = 100 B1: 10.6, 10.1
+// and 10.2 s at B1 = 30000, 50000 and 80000; at 11000, 13.6 s, so the
+// 20-digit level's curves cost a number with a 25-digit factor little).
+// The deeper levels keep two to three times E from Dickman's function for
+// the group order / 23.4 (Suyama's curves are that much smoother than
+// random numbers of their size) with one prime in (B1, B2], for a factor
+// of 10^(d - 1/2): 602, 1513, 4393, 9341 and 16995 curves for 30 to 50
+// digits (that estimate gives 76 and 250 for 20 and 25 digits, below the
+// measured 111 and 295, so these levels may hold nearer 2 E than 3).
 const EcmLevel kLevels[] = {
-    {15, 2000, 200000, 30},
-    {20, 11000, 1100000, 200},
-    {25, 50000, 5000000, 500},
+    {15, 2000, 200000, 55},
+    {20, 11000, 1100000, 220},
+    {25, 50000, 5000000, 600},
     {30, 250000, 25000000, 1200},
     {35, 1000000, 100000000, 3000},
     {40, 3000000, 300000000, 7000},

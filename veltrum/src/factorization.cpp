@@ -40,7 +40,7 @@ size_t ApproximateDigits(const Natural& n) {
 // curves cost at most about two thirds of the sieve's time on the part.
 // Measured on one core here: the sieve takes about 2.3 s at 60 digits and
 // 33 s at 70, growing about 1.3 times per digit; the levels' curves take
-// about 0.05, 2, 22 and 260 s for 15 to 30 digits on 4 limbs, about ten
+// about 0.08, 1.7, 20 and 200 s for 15 to 30 digits on 4 limbs, about ten
 // times more per level. So a level of 15 digits from 49 digits on, 20 from
 // 65 (to there the same as the common 4/13 pretesting depth), 25 from 70,
 // 30 from 80, 35 from 90 and 40 from 97: the sieve here is slower than the
