@@ -21,8 +21,8 @@ namespace {
 
 constexpr uint64_t kGiantStep = 2310;  // 2 * 3 * 5 * 7 * 11
 constexpr uint64_t kMaxB2 = 10000000000ull;
-// Stage 1's multiplier is cut into segments of about this many bits: one
-// inversion each (a few hundred products) against 10 products per bit.
+// Stage 1's multiplier is cut into segments of about this many bits, with
+// one inversion each against 10 products per bit.
 constexpr size_t kSegmentBits = 1u << 14;
 // The budget is checked every this many ladder steps (about 10 ms at 4
 // limbs).
@@ -311,8 +311,8 @@ class Curve {
     return true;
   }
   // p = k p for k >= 2 and p = (x : 1), by the Montgomery ladder, whose
-  // two points always differ by p: one LadderStep per bit. False when `stopped` said so (checked
-  // every kBitsPerCheck bits).
+  // two points always differ by p: one LadderStep per bit. False when
+  // `stopped` said so (checked every kBitsPerCheck bits).
   bool MultiplyNormalized(Point& p, const Natural& k, const std::function<bool()>& stopped) {
     Point r0 = p, r1;
     Double(r1, p);

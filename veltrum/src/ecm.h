@@ -26,8 +26,8 @@
 // R. P. Brent, "Some integer factorization algorithms using elliptic
 // curves" (1986) (Suyama's parametrization); the bounds B1 follow the
 // table that GMP-ECM's documentation gives for factors of 15 to 60 digits,
-// with more curves, as B2 here is only 100 B1 (ecm.cpp checks the counts
-// against Dickman's function and measured runs).
+// with more curves, as B2 here is only 100 B1 (ecm.cpp gives the counts:
+// twice the measured expected number of curves for 15 to 25 digits).
 // Cost per curve on n of k limbs: stage 1 about 10 * 1.44 B1 Montgomery
 // products, stage 2 about 1 product per prime up to B2 plus 9 per giant
 // step and one inversion per 64 giant steps, each product 2 k^2 word
