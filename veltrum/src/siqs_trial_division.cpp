@@ -6,7 +6,18 @@
 namespace veltrum {
 
 SiqsTrialDivision::SiqsTrialDivision(const SiqsFactorBase& base, uint64_t large_prime_bound)
-    : base_(base), large_prime_bound_(std::min<uint64_t>(large_prime_bound, UINT32_MAX)) {}
+    : base_(base), large_prime_bound_(std::min<uint64_t>(large_prime_bound, UINT32_MAX)) {
+  divisibility_.reserve(base.Size());
+  for (uint32_t p : base.Primes())
+    divisibility_.push_back(UINT64_MAX / p + 1);
+}
+
+bool SiqsTrialDivision::RootAt(const SiqsPolynomial& poly, uint32_t i, uint32_t pos) const {
+  // pos + p - root is below 2^32: pos < 2^31 and p < 2^31.
+  const uint32_t p = base_.Prime(i);
+  const uint64_t c = divisibility_[i];
+  return (pos + p - poly.Root1(i)) * c < c || (pos + p - poly.Root2(i)) * c < c;
+}
 
 bool SiqsTrialDivision::DivideOut(Natural& value, uint32_t index,
                                   std::vector<uint32_t>* columns) const {
@@ -33,10 +44,7 @@ bool SiqsTrialDivision::Divide(const SiqsPolynomial& poly, const SiqsSieve& siev
   Natural& value = q.magnitude;
   uint32_t medium_end = std::min(base_.Size(), sieve.FirstBucketPrime());
   for (uint32_t i = 0; i < medium_end; ++i) {
-    if (poly.Sieved(i)) {
-      uint32_t r = pos % base_.Prime(i);
-      if (r != poly.Root1(i) && r != poly.Root2(i)) continue;
-    }
+    if (poly.Sieved(i) && !RootAt(poly, i, pos)) continue;
     DivideOut(value, i, &columns);
   }
   hits_.clear();

@@ -7,7 +7,11 @@
 // prime below the large-prime bound (a partial), or the candidate is
 // dropped. The relation is for A Q(x) = (A x + B)^2 - kn, so A's primes are
 // added once each.
-// Cost per candidate: one remainder per medium prime, a scan of one bucket,
+// The root test needs no division: (x + M - root) mod p is zero exactly
+// when its product with c = floor((2^64 - 1) / p) + 1 is below c mod 2^64
+// (Lemire, Kaser and Kurz, "Faster remainder by direct computation",
+// 2019), two multiplications per prime for its two roots.
+// Cost per candidate: two products per medium prime, a scan of one bucket,
 // and a division of the O(log n)-bit Q per prime factor found.
 #pragma once
 #include <cstdint>
@@ -31,8 +35,11 @@ class SiqsTrialDivision {
 
  private:
   bool DivideOut(Natural& value, uint32_t index, std::vector<uint32_t>* columns) const;
+  // Whether Q(x) is a multiple of sieved prime i at position pos.
+  bool RootAt(const SiqsPolynomial& poly, uint32_t i, uint32_t pos) const;
 
   const SiqsFactorBase& base_;
+  std::vector<uint64_t> divisibility_;  // floor((2^64 - 1) / p) + 1 per prime
   uint64_t large_prime_bound_;
   std::vector<uint32_t> hits_;
 };
