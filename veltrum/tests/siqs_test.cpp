@@ -48,6 +48,15 @@ TEST(VeltrumSiqs, SquareRootsModPrimes) {
         ASSERT_TRUE(IsQuadraticResidue(square, p));
         ASSERT_EQ(uint64_t{InverseMod32(square, p)} * square % p, 1u) << square << " mod " << p;
       }
+      // Any a, residue or not, against GMP's Legendre symbol.
+      const uint32_t a = static_cast<uint32_t>(rng() % p);
+      if (p > 2) {
+        const int legendre = mpz_legendre(mpz_class(a).get_mpz_t(), mpz_class(p).get_mpz_t());
+        ASSERT_EQ(IsQuadraticResidue(a, p), legendre == 1) << a << " mod " << p;
+      }
+      if (a != 0) {
+        ASSERT_EQ(uint64_t{InverseMod32(a, p)} * a % p, 1u) << a << " mod " << p;
+      }
     }
   }
 }
