@@ -71,28 +71,33 @@ void SiqsSieve::FillBuckets(const SiqsPolynomial& poly) {
 }
 
 void SiqsSieve::SieveMediumPrimes(const SiqsPolynomial& poly, uint32_t block) {
-  uint8_t* sieve = sieve_.data();
-  uint32_t end = (block + 1) * kSiqsBlockBytes;
-  for (uint32_t i = 0; i < first_bucket_; ++i) {
+  // Every array in a local pointer: the byte stores into the sieve may alias
+  // anything, so members would be reloaded after each of them.
+  uint8_t* const sieve = sieve_.data();
+  const uint32_t* const primes = base_.Primes().data();
+  const uint8_t* const logs = logs_.data();
+  uint32_t* const next1 = next1_.data();
+  uint32_t* const next2 = next2_.data();
+  const uint32_t end = (block + 1) * kSiqsBlockBytes, count = first_bucket_;
+  for (uint32_t i = 0; i < count; ++i) {
     if (!poly.Sieved(i)) continue;
-    uint32_t p = base_.Prime(i);
-    uint8_t log = logs_[i];
-    uint32_t pos1 = next1_[i], pos2 = next2_[i];
+    const uint32_t p = primes[i];
+    const uint8_t log = logs[i];
     // Both roots in step while both stay inside the block.
-    uint32_t high = std::max(pos1, pos2), low = std::min(pos1, pos2);
-    uint32_t gap = high - low;
+    uint32_t high = std::max(next1[i], next2[i]);
+    const uint32_t gap = high - std::min(next1[i], next2[i]);
     while (high < end) {
       sieve[high - gap] += log;
       sieve[high] += log;
       high += p;
     }
-    low = high - gap;
+    uint32_t low = high - gap;
     if (low < end) {
       sieve[low] += log;
       low += p;
     }
-    next1_[i] = low;
-    next2_[i] = high;
+    next1[i] = low;
+    next2[i] = high;
   }
 }
 
