@@ -201,12 +201,14 @@ TEST(VeltrumSiqs, TrialDivisionGivesExactRelationsOnBothPaths) {
     SiqsPolynomial poly(base, half, 3, rng());
     SiqsTrialDivision two_words(base, bound), general(base, bound, 0);
     size_t relations = 0, candidates = 0;
-    for (uint32_t b_index = 0; relations < 5 && b_index < 96; ++b_index) {
-      if (b_index % poly.BCount() == 0) {
+    poly.NewA();
+    for (uint32_t runs = 0, b_index = 0; relations < 5 && runs < 96; ++runs) {
+      if (b_index == poly.BCount()) {
         poly.NewA();
-      } else {
-        poly.NextB(b_index % poly.BCount());
+        b_index = 0;
       }
+      if (b_index > 0) poly.NextB(b_index);
+      ++b_index;
       for (uint32_t pos : sieve.Run(poly)) {
         const int64_t x = static_cast<int64_t>(pos) - half;
         mpz_class rest = abs(Signed(poly.Q(x)));
