@@ -16,7 +16,11 @@ namespace veltrum {
 namespace {
 
 constexpr uint32_t kTrialDivisionBound = 1u << 20;
-constexpr uint64_t kRhoSteps = 1u << 14;
+// Rho finds a prime p after about sqrt(p) steps: 2^12 steps find most of
+// those below 2^24 that trial division leaves, for about 0.3 ms on a 40-digit
+// part, a few percent of the quadratic sieve's time there; larger primes
+// are ECM's (from 49 digits) or the sieve's.
+constexpr uint64_t kRhoSteps = 1u << 12;
 constexpr size_t kMaxSiqsDigits = 100;
 
 // A part still to factor: value^multiplicity, with the ECM levels that
