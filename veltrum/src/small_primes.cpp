@@ -65,11 +65,12 @@ std::vector<uint32_t> OddPrimesBelow(uint32_t limit) {
 }  // namespace
 
 const std::vector<uint32_t>& OddPrimesUpTo(uint32_t bound) {
-  if (bound < 1u << 16) {
+  // A table below a power of two holds every odd prime up to it as well.
+  if (bound <= 1u << 16) {
     static const std::vector<uint32_t> primes = OddPrimesBelow(1u << 16);
     return primes;
   }
-  if (bound < 1u << 20) {
+  if (bound <= 1u << 20) {
     static const std::vector<uint32_t> primes = OddPrimesBelow(1u << 20);
     return primes;
   }
