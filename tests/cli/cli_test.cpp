@@ -370,7 +370,9 @@ TEST_F(CommandLineProgram, ShortMemoryIsReportedAsSuch) {
   for (int i = 1; i <= 40; ++i)
     batch += "2^3000+" + std::to_string(2 * i + 1) + "\n";
   std::ofstream(dir_ / "batch") << batch;
-  const char* const forTheBatch = "Memory is short: the working memory for '2^3000+";
+  // A batch names the line whose work found memory short, or 'the batch'
+  // when its own memory did (its lines' work needs little beyond it).
+  const char* const forTheBatch = "taravel: Memory is short: the working memory for '";
   const Case cases[] = {
       // the file's two staging blocks
       {"97 97 --file",
@@ -385,7 +387,7 @@ TEST_F(CommandLineProgram, ShortMemoryIsReportedAsSuch) {
        "taravel: Memory is short: the working memory for '2^3217-1' could not be had!\n", 2000},
       {"--random 512 --count 5",
        "taravel: Memory is short: the working memory for '512' could not be had!\n", 2000},
-      {"--is-prime - --threads 2 < ../batch", forTheBatch, 2000},
+      {"--is-prime - --threads 2 < ../batch", forTheBatch, 100},
   };
   // The lowest limit at which the program starts at all: below it the
   // loader or the C++ runtime's own start-up (before main) fails, which no

@@ -23,8 +23,10 @@ uint32_t SieveBound(size_t bits) {
 
 CandidateWindow::CandidateWindow(const Natural& start, int step)
     : start_(start), step_(step), size_(WindowSize(BitLength(start))) {
-  residues_ = SmallPrimeResidues(start, SieveBound(BitLength(start)));
-  primes_.assign(OddSmallPrimes().begin(), OddSmallPrimes().begin() + residues_.size());
+  const uint32_t bound = SieveBound(BitLength(start));
+  residues_ = SmallPrimeResidues(start, bound);
+  const std::vector<uint32_t>& primes = OddPrimesUpTo(bound);
+  primes_.assign(primes.begin(), primes.begin() + residues_.size());
 }
 
 // Marks i where start + 2 i step = 0 mod p: 2 i step = -r, so

@@ -15,8 +15,18 @@
 namespace veltrum {
 namespace {
 
+// Trial division to 2^20 costs about 1.5 ms, mostly for its table of
+// primes; below 2^512 rho finds the primes between 2^16 and 2^20 in a small
+// part of that (about 1,000 steps each of a product of at most 8 limbs), so
+// those numbers stop at 2^16.
 constexpr uint32_t kTrialDivisionBound = 1u << 20;
-constexpr uint64_t kRhoSteps = 1u << 14;
+constexpr uint32_t kSmallTrialDivisionBound = 1u << 16;
+constexpr size_t kSmallTrialDivisionBits = 512;
+// Rho finds a prime p after about sqrt(p) steps: 2^12 steps find most of
+// those below 2^24 that trial division leaves, for about 0.3 ms on a 40-digit
+// part, a few percent of the quadratic sieve's time there; larger primes
+// are ECM's (from 49 digits) or the sieve's.
+constexpr uint64_t kRhoSteps = 1u << 12;
 constexpr size_t kMaxSiqsDigits = 100;
 
 // A part still to factor: value^multiplicity, with the ECM levels that
@@ -73,7 +83,10 @@ class Driver {
     }
     Natural rest = n;
     const size_t before = result.primes.size();
-    DivideOutSmallPrimes(rest, kTrialDivisionBound, &result.primes);
+    DivideOutSmallPrimes(
+        rest,
+        BitLength(n) < kSmallTrialDivisionBits ? kSmallTrialDivisionBound : kTrialDivisionBound,
+        &result.primes);
     if (result.primes.size() != before) Note("trial division");
     std::vector<Part> parts;
     if (Compare(rest, FromU64(1)) != 0) parts.push_back({rest, 1, 0, false, false});

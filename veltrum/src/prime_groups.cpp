@@ -5,22 +5,36 @@
 
 namespace veltrum {
 
-const std::vector<PrimeGroup>& PrimeGroups() {
-  static const std::vector<PrimeGroup> groups = [] {
-    const std::vector<uint32_t>& primes = OddSmallPrimes();
-    std::vector<PrimeGroup> list;
-    uint32_t first = 0;
-    uint64_t product = 1;
-    for (uint32_t i = 0; i <= primes.size(); ++i) {
-      if (i == primes.size() || product > kMaxSmallModulus / primes[i]) {
-        list.push_back({SmallModulus(product), first, i - first});
-        first = i;
-        product = 1;
-      }
-      if (i < primes.size()) product *= primes[i];
+namespace {
+
+std::vector<PrimeGroup> GroupsOf(const std::vector<uint32_t>& primes) {
+  std::vector<PrimeGroup> list;
+  uint32_t first = 0;
+  uint64_t product = 1;
+  for (uint32_t i = 0; i <= primes.size(); ++i) {
+    if (i == primes.size() || product > kMaxSmallModulus / primes[i]) {
+      list.push_back({SmallModulus(product), first, i - first});
+      first = i;
+      product = 1;
     }
-    return list;
-  }();
+    if (i < primes.size()) product *= primes[i];
+  }
+  return list;
+}
+
+}  // namespace
+
+const std::vector<PrimeGroup>& PrimeGroupsUpTo(uint32_t bound) {
+  // One list per table of small primes, made with it on first use.
+  if (bound <= 1u << 16) {
+    static const std::vector<PrimeGroup> groups = GroupsOf(OddPrimesUpTo(bound));
+    return groups;
+  }
+  if (bound <= 1u << 20) {
+    static const std::vector<PrimeGroup> groups = GroupsOf(OddPrimesUpTo(bound));
+    return groups;
+  }
+  static const std::vector<PrimeGroup> groups = GroupsOf(OddSmallPrimes());
   return groups;
 }
 
@@ -31,8 +45,8 @@ namespace {
 // first group (which alone rejects most random numbers) four at a time.
 template <typename Visit>
 void ForEachGroupRemainder(const Natural& n, uint32_t bound, Visit visit) {
-  const std::vector<uint32_t>& primes = OddSmallPrimes();
-  const std::vector<PrimeGroup>& groups = PrimeGroups();
+  const std::vector<uint32_t>& primes = OddPrimesUpTo(bound);
+  const std::vector<PrimeGroup>& groups = PrimeGroupsUpTo(bound);
   size_t end = 0;
   while (end < groups.size() && primes[groups[end].first] <= bound)
     ++end;
@@ -55,7 +69,7 @@ void ForEachGroupRemainder(const Natural& n, uint32_t bound, Visit visit) {
 }  // namespace
 
 std::vector<uint32_t> SmallPrimeResidues(const Natural& n, uint32_t bound) {
-  const std::vector<uint32_t>& primes = OddSmallPrimes();
+  const std::vector<uint32_t>& primes = OddPrimesUpTo(bound);
   std::vector<uint32_t> residues;
   ForEachGroupRemainder(n, bound, [&](const PrimeGroup& group, uint64_t r) {
     for (uint32_t i = group.first; i < group.first + group.count && primes[i] <= bound; ++i)
@@ -66,7 +80,7 @@ std::vector<uint32_t> SmallPrimeResidues(const Natural& n, uint32_t bound) {
 }
 
 bool HasSmallFactor(const Natural& n, uint32_t bound) {
-  const std::vector<uint32_t>& primes = OddSmallPrimes();
+  const std::vector<uint32_t>& primes = OddPrimesUpTo(bound);
   bool found = false;
   ForEachGroupRemainder(n, bound, [&](const PrimeGroup& group, uint64_t r) {
     for (uint32_t i = group.first; i < group.first + group.count && primes[i] <= bound; ++i) {
@@ -106,7 +120,7 @@ const std::vector<Divisibility>& DivisibilityTests() {
 }  // namespace
 
 bool HasSmallFactorInSafePair(const Natural& q, uint32_t bound) {
-  const std::vector<uint32_t>& primes = OddSmallPrimes();
+  const std::vector<uint32_t>& primes = OddPrimesUpTo(bound);
   const std::vector<Divisibility>& tests = DivisibilityTests();
   // q and 2q + 1 when both fit 64 bits, to tell a small prime from its multiples.
   const uint64_t small = BitLength(q) <= 32 ? ToU64(q) : 0;

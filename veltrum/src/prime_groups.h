@@ -17,7 +17,8 @@ struct PrimeGroup {
   uint32_t count;
 };
 
-const std::vector<PrimeGroup>& PrimeGroups();
+// The groups of the table OddPrimesUpTo(bound), made on first use.
+const std::vector<PrimeGroup>& PrimeGroupsUpTo(uint32_t bound);
 
 // n mod p for the odd primes p <= bound, in the order of OddSmallPrimes().
 std::vector<uint32_t> SmallPrimeResidues(const Natural& n, uint32_t bound);

@@ -2,6 +2,7 @@
 #include "prime_range.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "small_primes.h"
@@ -12,7 +13,10 @@ bool ForEachPrime(uint64_t low, uint64_t high, const std::function<bool(uint64_t
   if (low <= 2 && high > 2 && !visit(2)) return false;
   uint64_t start = std::max<uint64_t>(low, 3) | 1;  // odd
   constexpr uint64_t kSegment = uint64_t{1} << 18;  // odd numbers per segment
-  const std::vector<uint32_t>& primes = OddSmallPrimes();
+  // The sieving primes up to sqrt(high) (+1 for the rounding of the root).
+  const double root = std::sqrt(static_cast<double>(high)) + 1;
+  const std::vector<uint32_t>& primes =
+      OddPrimesUpTo(static_cast<uint32_t>(std::min<double>(root, kSmallPrimeLimit)));
   std::vector<uint64_t> bits(kSegment / 64);
   for (uint64_t base = start; base < high; base += 2 * kSegment) {
     const uint64_t end = std::min(high, base + 2 * kSegment);  // odd base + 2i < end

@@ -27,11 +27,19 @@ double ScoreTwo(uint32_t kn_mod_8) {
   return 0.5 * log2;
 }
 
+// A bound likely above the primes of a factor base of this size: the
+// (5 size / 2)-th prime, by Rosser's bound p_k < k (ln k + ln ln k).
+uint32_t LikelyBound(uint32_t size) {
+  const double k = std::max(6.0, 2.5 * size);
+  return static_cast<uint32_t>(
+      std::min<double>(k * (std::log(k) + std::log(std::log(k))), kSmallPrimeLimit));
+}
+
 }  // namespace
 
 uint32_t SiqsFactorBase::ChooseMultiplier(const Natural& n) {
   std::vector<uint32_t> scored_primes, n_mod_p;
-  for (uint32_t p : OddSmallPrimes()) {
+  for (uint32_t p : OddPrimesUpTo(kScoredPrimeBound)) {
     if (p >= kScoredPrimeBound) break;
     scored_primes.push_back(p);
     n_mod_p.push_back(ModSmall(n, p));
@@ -63,8 +71,15 @@ SiqsFactorBase::SiqsFactorBase(const Natural& n, uint32_t size)
   MulSmallAdd(kn_, multiplier_, 0);
   primes_.push_back(2);
   sqrt_kn_.push_back(ModSmall(kn_, 2));
-  for (uint32_t p : OddSmallPrimes()) {
-    if (primes_.size() >= size) break;
+  // About half of the primes have kn as a residue: the smallest table of
+  // primes likely to hold enough, and the largest if it does not.
+  const std::vector<uint32_t>* primes = &OddPrimesUpTo(LikelyBound(size));
+  for (size_t i = 0; primes_.size() < size; ++i) {
+    if (i == primes->size()) {
+      if (primes == &OddSmallPrimes()) break;
+      primes = &OddSmallPrimes();
+    }
+    const uint32_t p = (*primes)[i];
     uint32_t n_mod_p = ModSmall(n, p);
     if (n_mod_p == 0) {
       factor_of_n_ = p;

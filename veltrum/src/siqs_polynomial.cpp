@@ -173,19 +173,26 @@ void SiqsPolynomial::NextB(uint32_t i) {
   SignedNatural twice = {Add(b_terms_[v], b_terms_[v]), b_signs_[v] < 0};
   b_ = Plus(b_, twice);
   ComputeC();
-  // The roots a^-1 (+-t - B) move by -sign 2 B_v / A.
-  uint32_t size = base_.Size();
-  const uint32_t* steps = &b_steps_[size_t{v} * size];
-  bool up = b_signs_[v] < 0;
-  for (uint32_t k = 0; k < size; ++k) {
-    if (!sieved_[k]) continue;
-    uint32_t p = base_.Prime(k);
-    if (up) {
-      root1_[k] = AddMod(root1_[k], steps[k], p);
-      root2_[k] = AddMod(root2_[k], steps[k], p);
-    } else {
-      root1_[k] = SubMod(root1_[k], steps[k], p);
-      root2_[k] = SubMod(root2_[k], steps[k], p);
+  // The roots a^-1 (+-t - B) move by -sign 2 B_v / A. Branch-free sums and
+  // differences mod p (the smaller of r and r -+ p, as unsigned values), so
+  // that the compiler can vectorize the loop; primes that are not sieved
+  // have a step of 0 and keep their roots.
+  const uint32_t size = base_.Size();
+  const uint32_t* const steps = &b_steps_[size_t{v} * size];
+  const uint32_t* const primes = base_.Primes().data();
+  uint32_t* const root1 = root1_.data();
+  uint32_t* const root2 = root2_.data();
+  if (b_signs_[v] < 0) {
+    for (uint32_t k = 0; k < size; ++k) {
+      const uint32_t p = primes[k], r1 = root1[k] + steps[k], r2 = root2[k] + steps[k];
+      root1[k] = std::min(r1, r1 - p);
+      root2[k] = std::min(r2, r2 - p);
+    }
+  } else {
+    for (uint32_t k = 0; k < size; ++k) {
+      const uint32_t p = primes[k], r1 = root1[k] - steps[k], r2 = root2[k] - steps[k];
+      root1[k] = std::min(r1, r1 + p);
+      root2[k] = std::min(r2, r2 + p);
     }
   }
 }

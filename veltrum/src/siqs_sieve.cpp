@@ -27,7 +27,7 @@ SiqsSieve::SiqsSieve(const SiqsFactorBase& base, uint32_t blocks_per_side, doubl
       sieve_(size_t{2} * blocks_per_side * kSiqsBlockBytes),
       next1_(base.Size()),
       next2_(base.Size()),
-      buckets_(2 * blocks_per_side) {
+      bucket_sizes_(2 * blocks_per_side, 0) {
   double scale = std::min(1.0, kLargestLogUnits / largest_log2);
   for (uint32_t i = 0; i < base.Size(); ++i)
     logs_[i] = static_cast<uint8_t>(std::lround(std::log2(base.Prime(i)) * scale));
@@ -37,6 +37,9 @@ SiqsSieve::SiqsSieve(const SiqsFactorBase& base, uint32_t blocks_per_side, doubl
   first_bucket_ = static_cast<uint32_t>(
       std::lower_bound(primes.begin(), primes.end(), kSiqsBlockBytes) - primes.begin());
   first_bucket_ = std::min(first_bucket_, kMaxFactorBase);
+  const uint32_t bucket_primes = std::min(base.Size(), kMaxFactorBase) - first_bucket_;
+  bucket_capacity_ = size_t{2} * bucket_primes;
+  buckets_.resize(bucket_capacity_ * bucket_sizes_.size());
 }
 
 const std::vector<uint32_t>& SiqsSieve::Run(const SiqsPolynomial& poly) {
@@ -46,7 +49,7 @@ const std::vector<uint32_t>& SiqsSieve::Run(const SiqsPolynomial& poly) {
   }
   FillBuckets(poly);
   candidates_.clear();
-  for (uint32_t block = 0; block < buckets_.size(); ++block) {
+  for (uint32_t block = 0; block < bucket_sizes_.size(); ++block) {
     std::memset(&sieve_[size_t{block} * kSiqsBlockBytes], start_value_, kSiqsBlockBytes);
     SieveMediumPrimes(poly, block);
     SieveBucket(block);
@@ -56,50 +59,65 @@ const std::vector<uint32_t>& SiqsSieve::Run(const SiqsPolynomial& poly) {
 }
 
 void SiqsSieve::FillBuckets(const SiqsPolynomial& poly) {
-  for (std::vector<uint32_t>& bucket : buckets_)
-    bucket.clear();
-  uint32_t length = Length();
-  uint32_t end = std::min(base_.Size(), kMaxFactorBase);
+  std::fill(bucket_sizes_.begin(), bucket_sizes_.end(), 0);
+  uint32_t* const buckets = buckets_.data();
+  uint32_t* const sizes = bucket_sizes_.data();
+  const uint32_t* const primes = base_.Primes().data();
+  const size_t capacity = bucket_capacity_;
+  const uint32_t length = Length(), end = std::min(base_.Size(), kMaxFactorBase);
   for (uint32_t i = first_bucket_; i < end; ++i) {
     if (!poly.Sieved(i)) continue;
-    uint32_t p = base_.Prime(i), tag = i << kOffsetBits;
-    for (uint32_t pos = poly.Root1(i); pos < length; pos += p)
-      buckets_[pos >> kOffsetBits].push_back(tag | (pos & (kSiqsBlockBytes - 1)));
-    for (uint32_t pos = poly.Root2(i); pos < length; pos += p)
-      buckets_[pos >> kOffsetBits].push_back(tag | (pos & (kSiqsBlockBytes - 1)));
+    const uint32_t p = primes[i], tag = i << kOffsetBits;
+    for (uint32_t pos = poly.Root1(i); pos < length; pos += p) {
+      const uint32_t block = pos >> kOffsetBits;
+      buckets[block * capacity + sizes[block]++] = tag | (pos & (kSiqsBlockBytes - 1));
+    }
+    for (uint32_t pos = poly.Root2(i); pos < length; pos += p) {
+      const uint32_t block = pos >> kOffsetBits;
+      buckets[block * capacity + sizes[block]++] = tag | (pos & (kSiqsBlockBytes - 1));
+    }
   }
 }
 
 void SiqsSieve::SieveMediumPrimes(const SiqsPolynomial& poly, uint32_t block) {
-  uint8_t* sieve = sieve_.data();
-  uint32_t end = (block + 1) * kSiqsBlockBytes;
-  for (uint32_t i = 0; i < first_bucket_; ++i) {
+  // Every array in a local pointer: the byte stores into the sieve may alias
+  // anything, so members would be reloaded after each of them.
+  uint8_t* const sieve = sieve_.data();
+  const uint32_t* const primes = base_.Primes().data();
+  const uint8_t* const logs = logs_.data();
+  uint32_t* const next1 = next1_.data();
+  uint32_t* const next2 = next2_.data();
+  const uint32_t end = (block + 1) * kSiqsBlockBytes, count = first_bucket_;
+  for (uint32_t i = 0; i < count; ++i) {
     if (!poly.Sieved(i)) continue;
-    uint32_t p = base_.Prime(i);
-    uint8_t log = logs_[i];
-    uint32_t pos1 = next1_[i], pos2 = next2_[i];
+    const uint32_t p = primes[i];
+    const uint8_t log = logs[i];
     // Both roots in step while both stay inside the block.
-    uint32_t high = std::max(pos1, pos2), low = std::min(pos1, pos2);
-    uint32_t gap = high - low;
+    uint32_t high = std::max(next1[i], next2[i]);
+    const uint32_t gap = high - std::min(next1[i], next2[i]);
     while (high < end) {
       sieve[high - gap] += log;
       sieve[high] += log;
       high += p;
     }
-    low = high - gap;
+    uint32_t low = high - gap;
     if (low < end) {
       sieve[low] += log;
       low += p;
     }
-    next1_[i] = low;
-    next2_[i] = high;
+    next1[i] = low;
+    next2[i] = high;
   }
 }
 
 void SiqsSieve::SieveBucket(uint32_t block) {
-  uint8_t* sieve = &sieve_[size_t{block} * kSiqsBlockBytes];
-  for (uint32_t entry : buckets_[block])
-    sieve[entry & (kSiqsBlockBytes - 1)] += logs_[entry >> kOffsetBits];
+  uint8_t* const sieve = &sieve_[size_t{block} * kSiqsBlockBytes];
+  const uint8_t* const logs = logs_.data();
+  const uint32_t* const bucket = buckets_.data() + block * bucket_capacity_;
+  for (uint32_t k = 0, size = bucket_sizes_[block]; k < size; ++k) {
+    const uint32_t entry = bucket[k];
+    sieve[entry & (kSiqsBlockBytes - 1)] += logs[entry >> kOffsetBits];
+  }
 }
 
 void SiqsSieve::CollectCandidates(uint32_t block) {
@@ -116,9 +134,10 @@ void SiqsSieve::CollectCandidates(uint32_t block) {
 }
 
 void SiqsSieve::LargePrimesAt(uint32_t pos, std::vector<uint32_t>* indices) const {
-  uint32_t offset = pos & (kSiqsBlockBytes - 1);
-  for (uint32_t entry : buckets_[pos >> kOffsetBits]) {
-    if ((entry & (kSiqsBlockBytes - 1)) == offset) indices->push_back(entry >> kOffsetBits);
+  const uint32_t offset = pos & (kSiqsBlockBytes - 1), block = pos >> kOffsetBits;
+  const uint32_t* const bucket = buckets_.data() + block * bucket_capacity_;
+  for (uint32_t k = 0, size = bucket_sizes_[block]; k < size; ++k) {
+    if ((bucket[k] & (kSiqsBlockBytes - 1)) == offset) indices->push_back(bucket[k] >> kOffsetBits);
   }
 }
 

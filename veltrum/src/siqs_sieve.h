@@ -10,7 +10,9 @@
 // 128 - threshold, so a position is a candidate when its top bit is set,
 // tested eight bytes at a time.
 // Cost per polynomial: sum over sieved p of 2 (2M / p + 1) byte additions,
-// plus 2M / 8 word tests; memory 2M bytes plus 4 bytes per bucket hit.
+// plus 2M / 8 word tests; memory 2M bytes plus, per block, 4 bytes for each
+// root of a bucket-sieved prime (a root of p >= the block size hits a block
+// at most once, so the buckets are fixed arrays filled without checks).
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -53,8 +55,12 @@ class SiqsSieve {
   uint8_t start_value_;
   uint32_t first_bucket_;
   std::vector<uint8_t> sieve_;
-  std::vector<uint32_t> next1_, next2_;         // next positions of medium primes
-  std::vector<std::vector<uint32_t>> buckets_;  // (index << 15) | offset, per block
+  std::vector<uint32_t> next1_, next2_;  // next positions of medium primes
+  // Block b's bucket: (index << 15) | offset entries from b * capacity on,
+  // bucket_sizes_[b] of them.
+  std::vector<uint32_t> buckets_;
+  std::vector<uint32_t> bucket_sizes_;
+  size_t bucket_capacity_;
   std::vector<uint32_t> candidates_;
 };
 

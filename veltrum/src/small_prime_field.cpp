@@ -21,22 +21,43 @@ uint32_t PowMod32(uint32_t base, uint64_t exponent, uint32_t m) {
 }
 
 uint32_t InverseMod32(uint32_t a, uint32_t m) {
-  int64_t old_r = a % m, r = m, old_s = 1, s = 0;
-  while (r != 0) {
-    int64_t quotient = old_r / r;
-    int64_t next_r = old_r - quotient * r, next_s = old_s - quotient * s;
-    old_r = r;
-    r = next_r;
-    old_s = s;
-    s = next_s;
+  // Extended Euclid on 32-bit remainders (a 32-bit division is several
+  // times cheaper than a 64-bit one): the cofactors of a alternate in sign
+  // and stay below m, so their magnitudes are kept and the sign follows
+  // from the number of steps.
+  uint32_t r0 = m, r1 = a % m, s0 = 0, s1 = 1;
+  bool negative = false;  // the sign of s1's cofactor after each step
+  while (r1 != 0) {
+    const uint32_t quotient = r0 / r1, r2 = r0 - quotient * r1, s2 = s0 + quotient * s1;
+    r0 = r1;
+    r1 = r2;
+    s0 = s1;
+    s1 = s2;
+    negative = !negative;
   }
-  int64_t inverse = old_s % static_cast<int64_t>(m);
-  return static_cast<uint32_t>(inverse < 0 ? inverse + m : inverse);
+  // r0 = 1 = (-1)^k s0 a mod m, with s0's sign opposite to s1's.
+  return negative ? s0 % m : (m - s0 % m) % m;
 }
 
 bool IsQuadraticResidue(uint32_t a, uint32_t p) {
+  // The Jacobi symbol (a / p) by quadratic reciprocity, with shifts and
+  // 32-bit remainders instead of Euler's (p - 1) / 2 power.
   a %= p;
-  return a != 0 && PowMod32(a, (p - 1) / 2, p) == 1;
+  if (a == 0) return false;
+  uint32_t n = p;
+  bool negative = false;
+  while (a != 0) {
+    const int twos = __builtin_ctz(a);
+    a >>= twos;
+    // (2 / n) = -1 for n = 3, 5 mod 8.
+    if ((twos & 1) != 0 && ((n & 7) == 3 || (n & 7) == 5)) negative = !negative;
+    // Reciprocity: (a / n) = -(n / a) when both are 3 mod 4.
+    if ((a & 3) == 3 && (n & 3) == 3) negative = !negative;
+    const uint32_t r = n % a;
+    n = a;
+    a = r;
+  }
+  return n == 1 && !negative;
 }
 
 uint32_t SqrtModPrime(uint32_t a, uint32_t p) {

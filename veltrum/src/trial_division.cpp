@@ -13,7 +13,7 @@ void DivideOutSmallPrimes(Natural& n, uint32_t bound, std::vector<Natural>* prim
   ShiftRight(n, twos);
   primes->insert(primes->end(), twos, FromU64(2));
   if (Compare(n, FromU64(1)) == 0) return;
-  const std::vector<uint32_t>& odd = OddSmallPrimes();
+  const std::vector<uint32_t>& odd = OddPrimesUpTo(bound - 1);
   const std::vector<uint32_t> residues = SmallPrimeResidues(n, bound - 1);
   for (size_t i = 0; i < residues.size(); ++i) {
     if (residues[i] != 0) continue;

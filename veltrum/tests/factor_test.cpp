@@ -389,11 +389,13 @@ TEST(VeltrumFactor, RandomProductsOfKnownPrimes) {
   }
 }
 
+// A budget spent before the start still lets trial division (to 2^16 at
+// this size) take the small primes; the rest stays one composite.
 TEST(VeltrumFactor, BudgetLeavesCompositesWhoseProductIsN) {
   VELTRUM_TRACE_SEED();
   std::mt19937_64 rng = SeededRandom("FactorBudget");
   const mpz_class p = RandomPrime(rng, 30), q = RandomPrime(rng, 31);
-  const mpz_class n = 4 * 1000003 * p * q;
+  const mpz_class n = 4 * 65521 * p * q;
   std::atomic<bool> stop{true};
   FactorBudget budget;
   budget.stop = &stop;

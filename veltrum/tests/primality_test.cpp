@@ -2,6 +2,7 @@
 // BPSW on its own pseudoprimes, and BPSW against exact trial division.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -205,6 +206,25 @@ TEST(VeltrumSmallPrimes, AreTheOddPrimesBelowTheLimit) {
   }
   mpz_nextprime(p.get_mpz_t(), p.get_mpz_t());
   EXPECT_GE(p, kSmallPrimeLimit);
+}
+
+// Each smaller table is a prefix of the full list that holds every odd
+// prime up to the bound asked for, and no prime at or above its own limit.
+TEST(VeltrumSmallPrimes, SmallerTablesArePrefixesCoveringTheBound) {
+  const std::vector<uint32_t>& all = OddSmallPrimes();
+  for (uint32_t bound : {0u, 3u, 65521u, 65535u, 65536u, 65537u, 1048573u, 1048575u, 1048576u,
+                         1048583u, kSmallPrimeLimit - 1, kSmallPrimeLimit, UINT32_MAX}) {
+    const std::vector<uint32_t>& table = OddPrimesUpTo(bound);
+    ASSERT_LE(table.size(), all.size()) << bound;
+    ASSERT_TRUE(std::equal(table.begin(), table.end(), all.begin())) << bound;
+    const size_t needed = std::upper_bound(all.begin(), all.end(), bound) - all.begin();
+    EXPECT_GE(table.size(), needed) << bound;
+    if (table.size() < all.size()) {
+      mpz_class next = table.back();
+      mpz_nextprime(next.get_mpz_t(), next.get_mpz_t());
+      EXPECT_EQ(next, all[table.size()]) << bound;  // nothing left out at the end
+    }
+  }
 }
 
 // The composite Mersenne numbers 2^p - 1 (p prime) are strong pseudoprimes to

@@ -5,16 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <random>
 #include <vector>
 
+#include "exact_divisor.h"
 #include "natural_mpz.h"
 #include "siqs.h"
 #include "siqs_factor_base.h"
 #include "siqs_linear_algebra.h"
 #include "siqs_polynomial.h"
 #include "siqs_sieve.h"
+#include "siqs_trial_division.h"
 #include "small_prime_field.h"
 #include "test_support.h"
 
@@ -47,6 +50,15 @@ TEST(VeltrumSiqs, SquareRootsModPrimes) {
       if (p > 2 && square != 0) {
         ASSERT_TRUE(IsQuadraticResidue(square, p));
         ASSERT_EQ(uint64_t{InverseMod32(square, p)} * square % p, 1u) << square << " mod " << p;
+      }
+      // Any a, residue or not, against GMP's Legendre symbol.
+      const uint32_t a = static_cast<uint32_t>(rng() % p);
+      if (p > 2) {
+        const int legendre = mpz_legendre(mpz_class(a).get_mpz_t(), mpz_class(p).get_mpz_t());
+        ASSERT_EQ(IsQuadraticResidue(a, p), legendre == 1) << a << " mod " << p;
+      }
+      if (a != 0) {
+        ASSERT_EQ(uint64_t{InverseMod32(a, p)} * a % p, 1u) << a << " mod " << p;
       }
     }
   }
@@ -129,6 +141,99 @@ TEST(VeltrumSiqs, SieveAddsTheLogarithmsOfTheDividingPrimes) {
       bool candidate = std::binary_search(candidates.begin(), candidates.end(), pos);
       ASSERT_EQ(candidate, expected >= threshold) << "position " << pos << " sum " << expected;
     }
+  }
+}
+
+// Exact division of two-word numbers by odd 32-bit divisors against GMP:
+// multiples (with their quotients) and non-multiples, and the 64-bit high
+// product by halves (the path of compilers without 128-bit integers).
+TEST(VeltrumSiqs, ExactDivisionOfTwoWordNumbers) {
+  VELTRUM_TRACE_SEED();
+  std::mt19937_64 rng = SeededRandom("SiqsExactDivision");
+  auto to_mpz = [](const Words128& w) -> mpz_class {
+    return mpz_class(w.high) * (mpz_class(1) << 64) + w.low;
+  };
+  for (int round = 0; round < 20000; ++round) {
+    const uint64_t a = rng() >> (rng() % 64), b = rng() >> (rng() % 64);
+    ASSERT_EQ(MulHigh64ByHalves(a, b), MulHigh64(a, b)) << a << " " << b;
+    const uint32_t d = round < 4 ? std::array<uint32_t, 4>{1, 3, UINT32_MAX, 4294967291u}[round]
+                                 : static_cast<uint32_t>(rng() >> (rng() % 32)) | 1;
+    const ExactDivisor divisor(d);
+    Words128 quotient{rng(), rng() >> (rng() % 64)};
+    // A multiple of d below 2^128, its neighbours, and the number whose
+    // product with 1 / d is one past the largest quotient.
+    const mpz_class two128 = mpz_class(1) << 128, largest = (two128 - 1) / d;
+    const mpz_class multiple = to_mpz(quotient) * d % two128;
+    for (const mpz_class& value : {multiple, mpz_class(multiple + 1), mpz_class(multiple - 1),
+                                   mpz_class((largest + 1) * d % two128)}) {
+      if (value < 0 || value >= two128) continue;
+      Words128 x{mpz_class(value % (mpz_class(1) << 64)).get_ui(), mpz_class(value >> 64).get_ui()};
+      const bool divides = mpz_divisible_ui_p(value.get_mpz_t(), d) != 0;
+      ASSERT_EQ(divisor.DivideExactly(x), divides) << value << " / " << d;
+      ASSERT_EQ(to_mpz(x), divides ? mpz_class(value / d) : value) << value << " / " << d;
+    }
+  }
+}
+
+// Trial division of the sieve's candidates against GMP: a candidate gives a
+// relation exactly when Q(x) is a product of base primes times a cofactor
+// below the large-prime bound, and the relation's columns, cofactor and
+// root satisfy (A x + B)^2 - kn = (-1)^sign A Q(x). The two-word path (Q up
+// to 128 bits) and the general one give the same relations.
+TEST(VeltrumSiqs, TrialDivisionGivesExactRelationsOnBothPaths) {
+  VELTRUM_TRACE_SEED();
+  std::mt19937_64 rng = SeededRandom("SiqsTrialDivision");
+  // Digits, factor base and a sieve threshold low enough that many
+  // candidates are not smooth.
+  struct Size {
+    unsigned digits, primes;
+    double threshold;
+  };
+  for (const Size& size : {Size{30, 300, 22}, Size{45, 1000, 30}, Size{62, 4000, 44}}) {
+    const unsigned digits = size.digits;
+    mpz_class n = RandomPrime(rng, digits / 2) * RandomPrime(rng, digits - digits / 2);
+    SiqsFactorBase base(ToNat(n), size.primes);
+    ASSERT_EQ(base.FactorOfN(), 0u);
+    const mpz_class kn = ToMpz(base.Kn());
+    const uint32_t blocks = 1, half = blocks * kSiqsBlockBytes;
+    const uint64_t bound = 40ull * base.Largest();
+    SiqsSieve sieve(base, blocks, size.threshold, 90);
+    SiqsPolynomial poly(base, half, 3, rng());
+    SiqsTrialDivision two_words(base, bound), general(base, bound, 0);
+    size_t relations = 0, candidates = 0;
+    poly.NewA();
+    for (uint32_t runs = 0, b_index = 0; relations < 5 && runs < 96; ++runs) {
+      if (b_index == poly.BCount()) {
+        poly.NewA();
+        b_index = 0;
+      }
+      if (b_index > 0) poly.NextB(b_index);
+      ++b_index;
+      for (uint32_t pos : sieve.Run(poly)) {
+        const int64_t x = static_cast<int64_t>(pos) - half;
+        mpz_class rest = abs(Signed(poly.Q(x)));
+        for (uint32_t p : base.Primes()) {
+          while (rest != 0 && mpz_divisible_ui_p(rest.get_mpz_t(), p) != 0)
+            rest /= p;
+        }
+        const bool expected = rest != 0 && rest < bound;
+        SiqsRelation fast, slow;
+        ASSERT_EQ(two_words.Divide(poly, sieve, pos, &fast), expected) << "x = " << x;
+        ASSERT_EQ(general.Divide(poly, sieve, pos, &slow), expected) << "x = " << x;
+        ++candidates;
+        if (!expected) continue;
+        ++relations;
+        ASSERT_EQ(fast.columns, slow.columns);
+        ASSERT_EQ(fast.large_prime, slow.large_prime);
+        mpz_class product = fast.large_prime;
+        for (uint32_t column : fast.columns)
+          product *= column == 0 ? mpz_class(-1) : mpz_class(base.Prime(column - 1));
+        const mpz_class root = ToMpz(fast.roots.at(0));
+        ASSERT_EQ(root * root - kn, product) << "x = " << x;
+      }
+    }
+    EXPECT_GE(relations, 5u) << digits << " digits";
+    EXPECT_GT(candidates, relations) << digits << " digits, " << candidates << " candidates";
   }
 }
 
