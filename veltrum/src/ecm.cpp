@@ -257,6 +257,10 @@ class Curve {
     mont_.Sqr(t1_, t1_);
     mont_.Sub(t2_, p.x, p.z);
     mont_.Sqr(t2_, t2_);
+    DoubleFromSquares(r);
+  }
+  // r = 2p from t1_ = (x + z)^2 and t2_ = (x - z)^2 of p: 3 products.
+  void DoubleFromSquares(Point& r) {
     mont_.Mul(r.x, t1_, t2_);
     mont_.Sub(t3_, t1_, t2_);
     mont_.Mul(t4_, a24_, t3_);
@@ -295,11 +299,7 @@ class Curve {
     mont_.Mul(other.z, other.z, base_x);
     mont_.Sqr(t1_, t1_);
     mont_.Sqr(t2_, t2_);
-    mont_.Mul(doubled.x, t1_, t2_);
-    mont_.Sub(t3_, t1_, t2_);
-    mont_.Mul(t4_, a24_, t3_);
-    mont_.Add(t4_, t4_, t2_);
-    mont_.Mul(doubled.z, t3_, t4_);
+    DoubleFromSquares(doubled);
   }
   // p = (X / Z : 1); false when Z is not invertible (then `found` says
   // whether `factor` holds a proper factor).
