@@ -8,12 +8,12 @@
 // normalized to Z = 1 by one inversion before each segment, so that the
 // differential addition, whose difference is always that point, costs 3
 // products and 2 squares, and the doubling 3 and 2: 10 per bit of k, about
-// 1.44 B1 bits. Stage 2 is the baby-step giant-step
-// continuation with a fixed D = 2310: the baby steps jQ for the odd j < D/2
-// prime to D and the giant steps mDQ (by differential additions, 64 at a
-// time) are both normalized to Z = 1, each batch by one inversion
-// (Montgomery's simultaneous-inversion trick), and each prime B1 < p = mD
-// +- j <= B2 contributes the factor x(mDQ) - x(jQ) to a running product
+// 1.44 B1 bits. Stage 2 is the baby-step giant-step continuation with a
+// fixed D = 2310: the baby steps jQ for the odd j < D/2 prime to D and the
+// giant steps mDQ (by differential additions, 64 at a time) are both
+// normalized to Z = 1, each batch by one inversion (Montgomery's
+// simultaneous-inversion trick), and each prime B1 < p = mD +- j <= B2
+// contributes the factor x(mDQ) - x(jQ) to a running product
 // (both signs share one term, as x(-jQ) = x(jQ)); one gcd with n at the
 // end. Which (m, j) hold a prime comes from a sieve made once per pair of
 // bounds and shared by all curves. Moduli of 2 to 8 limbs run on
@@ -54,10 +54,12 @@ struct EcmLevel {
 const EcmLevel* EcmLevels(size_t* count);
 
 // Runs `curves` curves with stage-1 bound b1 and stage-2 bound
-// min(max(b1, b2), 10^10) (b2 <= b1: stage 1 alone), the curves numbered from `first_curve` (curve
-// i has Suyama's sigma = 6 + i, so runs are reproducible), on budget.threads threads. True with a
-// proper factor of the odd composite n (no factor below 2^16, not a perfect power); false when the
-// curves or the budget ran out. `curves_run` (may be null) receives the number of curves done.
+// min(max(b1, b2), 10^10) (b2 <= b1: stage 1 alone), the curves numbered
+// from `first_curve` (curve i has Suyama's sigma = 6 + i, so runs are
+// reproducible), on budget.threads threads. True with a proper factor of
+// the odd composite n (no factor below 2^16, not a perfect power); false
+// when the curves or the budget ran out. `curves_run` (may be null)
+// receives the number of curves done.
 bool EcmFactor(const Natural& n, uint64_t b1, uint64_t b2, uint64_t first_curve, unsigned curves,
                const FactorBudget& budget, Natural* factor, unsigned* curves_run);
 
