@@ -34,14 +34,14 @@ SiqsTrialDivision::SiqsTrialDivision(const SiqsFactorBase& base, uint64_t large_
     root_tests_.push_back(UINT64_MAX / p + 1);
     exact_.emplace_back(p | 1);
   }
-  candidates_.reserve(base.Size());
+  scan_.resize(base.Size());
 }
 
 void SiqsTrialDivision::FindCandidatePrimes(const SiqsPolynomial& poly, const SiqsSieve& sieve,
                                             uint32_t pos) {
   const uint32_t medium_end = std::min(base_.Size(), sieve.FirstBucketPrime());
-  candidates_.resize(base_.Size());
-  uint32_t* out = candidates_.data();
+  // Written unconditionally and counted, without a branch per prime.
+  uint32_t* const out = scan_.data();
   size_t count = 0;
   for (uint32_t i = 0; i < medium_end; ++i) {
     // pos + p - root is below 2^32: pos < 2^31 and p < 2^31.
@@ -51,7 +51,7 @@ void SiqsTrialDivision::FindCandidatePrimes(const SiqsPolynomial& poly, const Si
     out[count] = i;
     count += !poly.Sieved(i) || root;
   }
-  candidates_.resize(count);
+  candidates_.assign(out, out + count);
   sieve.LargePrimesAt(pos, &candidates_);
   for (uint32_t i : poly.AIndices()) {
     if (i >= medium_end) candidates_.push_back(i);

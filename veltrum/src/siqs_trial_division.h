@@ -51,6 +51,7 @@ class SiqsTrialDivision {
   unsigned two_word_bits_;
   std::vector<uint64_t> root_tests_;  // floor((2^64 - 1) / p) + 1 per prime
   std::vector<ExactDivisor> exact_;   // per odd prime; the entry for 2 is unused
+  std::vector<uint32_t> scan_;        // one slot per prime, for the root test's loop
   std::vector<uint32_t> candidates_;
 };
 
