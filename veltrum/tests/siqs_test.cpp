@@ -65,7 +65,8 @@ TEST(VeltrumSiqs, SquareRootsModPrimes) {
 }
 
 // A Q(x) = (A x + B)^2 - kn for x across the interval, and p | Q(x) at both
-// roots of every sieved prime, for each B of several A.
+// roots of every sieved prime, each root reduced below p (the sieve starts
+// there), for each B of several A.
 TEST(VeltrumSiqs, PolynomialsAndTheirRoots) {
   VELTRUM_TRACE_SEED();
   std::mt19937_64 rng = SeededRandom("SiqsPolynomials");
@@ -93,6 +94,7 @@ TEST(VeltrumSiqs, PolynomialsAndTheirRoots) {
         for (uint32_t i = 0; i < base.Size(); i += 7) {
           if (!poly.Sieved(i)) continue;
           for (uint32_t root : {poly.Root1(i), poly.Root2(i)}) {
+            ASSERT_LT(root, base.Prime(i)) << "B " << b_index;
             int64_t x = static_cast<int64_t>(root) - half;
             mpz_class q = Signed(poly.Q(x));
             ASSERT_EQ(mpz_class(q % base.Prime(i)), 0) << "p " << base.Prime(i) << " x " << x;
