@@ -152,7 +152,7 @@ TEST_F(CommandLineProgram, EndOfOptions) {
 
 TEST_F(CommandLineProgram, CountShowsTheSizes) {
   const Result result = Run("1 1000000");
-  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_NE(result.out.find("count: 78,498\n"), std::string::npos) << result.out;
   EXPECT_NE(result.out.find("538,471 character(s); 6,989 line(s); 545,459 byte(s)"),
             std::string::npos);
@@ -170,7 +170,7 @@ TEST_F(CommandLineProgram, FileIsTheWindowProgramsFile) {
 
 TEST_F(CommandLineProgram, PrintWritesOnlyTheListingToStandardOutput) {
   const Result range = Run("90 120 --print");
-  EXPECT_EQ(range.exitCode, 0);
+  EXPECT_EQ(range.exitCode, 0) << range.err;
   EXPECT_EQ(range.out, "97\n\n101 103 107 109 113\n");
   EXPECT_NE(range.err.find("count: 6"), std::string::npos);
   EXPECT_TRUE(NoFiles());
@@ -184,7 +184,7 @@ TEST_F(CommandLineProgram, PrintWritesOnlyTheListingToStandardOutput) {
 
 TEST_F(CommandLineProgram, FactorizationIsShownWithoutOptions) {
   const Result result = Run("1000000 1000000");
-  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_NE(result.out.find("1,000,000 = 2^6 * 5^6\n"), std::string::npos) << result.out;
   EXPECT_TRUE(NoFiles());
 }
@@ -481,10 +481,10 @@ TEST_F(CommandLineProgram, NoProgressThreadIsNoFailure) {
 
 TEST_F(CommandLineProgram, HelpAndVersion) {
   const Result help = Run("--help");
-  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_EQ(help.exitCode, 0) << help.err;
   EXPECT_EQ(help.out.rfind("Usage: taravel MIN MAX [--file] [--print]", 0), 0u);
   const Result version = Run("--version");
-  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.exitCode, 0) << version.err;
   // The version, then the Montgomery kernel that Veltrum runs on this
   // processor (VELTRUM_KERNEL in the environment would force one).
   EXPECT_EQ(version.out.rfind("taravel 6.0.0.3\nVeltrum kernel: ", 0), 0u) << version.out;

@@ -121,7 +121,7 @@ TEST_F(FactorProgram, KnownFactorizations) {
 
   // 10^1023: 1023 twos and fives, and the decimal value, not the expression.
   const Result big = Shell("\"$T\" --factor 10^1023 --verbose");
-  EXPECT_EQ(big.exitCode, 0);
+  EXPECT_EQ(big.exitCode, 0) << big.err;
   std::vector<mpz_class> tens(1023, 2);
   tens.insert(tens.end(), 1023, 5);
   EXPECT_EQ(big.out, FactorLine(tens));

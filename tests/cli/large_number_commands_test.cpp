@@ -528,7 +528,7 @@ TEST_F(LargeNumberProgram, SafePrimesPassPariGp) {
 
   // 65 bits: always 20 digits.
   const Result verbose = Shell("\"$T\" --random 65 --safe --verbose");
-  EXPECT_EQ(verbose.exitCode, 0);
+  EXPECT_EQ(verbose.exitCode, 0) << verbose.err;
   EXPECT_EQ(Lines(verbose.out).size(), 1u);
   EXPECT_TRUE(IsTimed(Lines(verbose.err).at(0), "taravel: #1: 65 bits, 20 digits, safe, "))
       << verbose.err;
@@ -743,7 +743,7 @@ TEST_F(LargeNumberProgram, NonBlockingStreamsAreWaitedFor) {
 TEST_F(LargeNumberProgram, KernelNoteEscapesTheEnvironment) {
   const Result result =
       Shell("VELTRUM_KERNEL=\"$(printf '\\033[2J\\377')$(printf '%050d' 0)\" \"$T\" --next 10^100");
-  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.out, "1" + std::string(97, '0') + "267\n");
   // Windows hands the environment to a program through its code page, in
   // which the byte 0xFF of no UTF-8 character has become '?'.
