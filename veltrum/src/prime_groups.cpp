@@ -26,16 +26,20 @@ std::vector<PrimeGroup> GroupsOf(const std::vector<uint32_t>& primes) {
 
 const std::vector<PrimeGroup>& PrimeGroupsUpTo(uint32_t bound) {
   // One list per table of small primes, made with it on first use.
-  if (bound <= 1u << 16) {
-    static const std::vector<PrimeGroup> groups = GroupsOf(OddPrimesUpTo(bound));
-    return groups;
+  switch (SmallPrimeTableFor(bound)) {
+    case 0: {
+      static const std::vector<PrimeGroup> groups = GroupsOf(OddPrimesUpTo(bound));
+      return groups;
+    }
+    case 1: {
+      static const std::vector<PrimeGroup> groups = GroupsOf(OddPrimesUpTo(bound));
+      return groups;
+    }
+    default: {
+      static const std::vector<PrimeGroup> groups = GroupsOf(OddSmallPrimes());
+      return groups;
+    }
   }
-  if (bound <= 1u << 20) {
-    static const std::vector<PrimeGroup> groups = GroupsOf(OddPrimesUpTo(bound));
-    return groups;
-  }
-  static const std::vector<PrimeGroup> groups = GroupsOf(OddSmallPrimes());
-  return groups;
 }
 
 namespace {

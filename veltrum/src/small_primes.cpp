@@ -65,16 +65,18 @@ std::vector<uint32_t> OddPrimesBelow(uint32_t limit) {
 }  // namespace
 
 const std::vector<uint32_t>& OddPrimesUpTo(uint32_t bound) {
-  // A table below a power of two holds every odd prime up to it as well.
-  if (bound <= 1u << 16) {
-    static const std::vector<uint32_t> primes = OddPrimesBelow(1u << 16);
-    return primes;
+  switch (SmallPrimeTableFor(bound)) {
+    case 0: {
+      static const std::vector<uint32_t> primes = OddPrimesBelow(kSmallPrimeTableLimits[0]);
+      return primes;
+    }
+    case 1: {
+      static const std::vector<uint32_t> primes = OddPrimesBelow(kSmallPrimeTableLimits[1]);
+      return primes;
+    }
+    default:
+      return OddSmallPrimes();
   }
-  if (bound <= 1u << 20) {
-    static const std::vector<uint32_t> primes = OddPrimesBelow(1u << 20);
-    return primes;
-  }
-  return OddSmallPrimes();
 }
 
 const std::vector<uint32_t>& OddSmallPrimes() {

@@ -193,6 +193,18 @@ TEST(VeltrumSmallModulus, RemaindersMatchGmp) {
   for (size_t i = 0; i < residues.size(); ++i) {
     ASSERT_EQ(residues[i], mpz_fdiv_ui(n.get_mpz_t(), OddSmallPrimes()[i]));
   }
+  // Bounds on either side of each table's limit: the groups and the table
+  // they index must be the same one.
+  const std::vector<uint32_t>& all = OddSmallPrimes();
+  for (uint32_t bound : {65521u, 65536u, 65537u, 1048576u, 1048583u, kSmallPrimeLimit - 1}) {
+    residues = SmallPrimeResidues(ToNat(n), bound);
+    ASSERT_EQ(residues.size(),
+              static_cast<size_t>(std::upper_bound(all.begin(), all.end(), bound) - all.begin()))
+        << bound;
+    for (size_t i = 0; i < residues.size(); i += 97)
+      ASSERT_EQ(residues[i], mpz_fdiv_ui(n.get_mpz_t(), all[i])) << bound;
+    ASSERT_EQ(residues.back(), mpz_fdiv_ui(n.get_mpz_t(), all[residues.size() - 1])) << bound;
+  }
 }
 
 // The sieve's list is exactly GMP's odd primes below 2^22, segment edges
